@@ -6,7 +6,6 @@
 #include "PageKeys.h"
 #include "Routines.h"
 #include "WorkFiles.h"
-#include "StoredLetters.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -434,7 +433,7 @@ QVariantList Connection::convertForColumns(const QString &sql, const QVariantLis
         }
         if (info) {
             QVariant &value = converted[target.parameter - 1];
-            value = coerceForColumn(WithStoredLetterRule(it->table, info->name, value), info->type, info->name);
+            value = coerceForColumn(value, info->type, info->name);
         }
     }
     return converted;

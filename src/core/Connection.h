@@ -185,7 +185,6 @@ public:
     private:
         friend class Connection;
         sqlite3_stmt *live() const;
-        void noteLetterColumns();
         // The statement reset for a run with `values` values; it must take that many.
         sqlite3_stmt *ready(int values) const;
         std::optional<QString> stepFirst(sqlite3_stmt *stmt);
@@ -193,11 +192,6 @@ public:
         Connection &m_connection;
         QString m_sql;
         sqlite3_stmt *m_stmt = nullptr;
-        // The values this statement writes to a column where the character
-        // of the stored line-break mark can only be the letter: each such
-        // value passes the stored-letter rule, as a value Connection binds does.
-        QString m_letterTable;
-        std::vector<std::pair<int, QString>> m_letterColumns; // 0-based value, column
     };
 
 private:

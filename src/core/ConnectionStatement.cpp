@@ -1,8 +1,5 @@
 #include "Connection.h"
 #include "ConnectionValues.h"
-#include "CoreState.h"
-#include "SqlWriteTargets.h"
-#include "StoredLetters.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -26,25 +23,6 @@ Connection::Statement::Statement(Connection &connection, const QString &sql) : m
     }
     if (m_stmt) // an empty text prepares nothing
         connection.m_statements.push_back(this);
-    noteLetterColumns();
-}
-
-void Connection::Statement::noteLetterColumns()
-{
-    const SqlWriteTargets found = FindWriteTargets(m_sql);
-    if (found.table.isEmpty() || found.targets.empty())
-        return;
-    const std::vector<ColumnInfo> &cols = m_connection.columns(found.table);
-    for (const SqlWriteTargets::Target &target : found.targets) {
-        QString column = target.column;
-        if (target.position >= 0)
-            column = size_t(target.position) < cols.size() ? cols[size_t(target.position)].name : QString();
-        if (target.parameter < 1 || column.isEmpty() || TakesLineBreaks(found.table, column))
-            continue;
-        m_letterColumns.emplace_back(target.parameter - 1, column);
-    }
-    if (!m_letterColumns.empty())
-        m_letterTable = found.table;
 }
 
 Connection::Statement::~Statement()
@@ -104,20 +82,10 @@ void Connection::Statement::run(const QVariantList &params)
 {
     ready(int(params.size()));
     sqlite3_clear_bindings(m_stmt);
-    QVariantList lettered;
-    for (const auto &[index, column] : m_letterColumns) {
-        if (index >= params.size())
-            continue;
-        const QVariant &value = params.at(index);
-        if (value.typeId() != QMetaType::QString || !value.toString().contains(QChar(StoredNewlineMark)))
-            continue;
-        if (lettered.isEmpty())
-            lettered = params;
-        lettered[index] = WithStoredLetterRule(m_letterTable, column, value);
-    }
-    const QVariantList &values = lettered.isEmpty() ? params : lettered;
-    for (int i = 0; i < values.size(); ++i)
-        bindValue(m_stmt, i + 1, values.at(i));
+    // Values are bound as they are: a row a writer moves keeps every byte,
+    // and what enters from an author or a file met its column's rule there.
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(m_stmt, i + 1, params.at(i));
     int rc;
     while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
     }

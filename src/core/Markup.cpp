@@ -369,9 +369,14 @@ void escapeTable(const EscapeTable &table, EscapeCounts &counts)
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         for (const QString &field : table.fields) {
             QString text = rs.value(field).isNull() ? QString() : rs.text(field);
-            counts.ampersands += text.count(u'&');
-            counts.lessThan += text.count(u'<');
-            counts.greaterThan += text.count(u'>');
+            const qint64 ampersands = text.count(u'&'), lessThan = text.count(u'<'), greaterThan = text.count(u'>');
+            counts.ampersands += ampersands;
+            counts.lessThan += lessThan;
+            counts.greaterThan += greaterThan;
+            // Only the three characters change: a field without them, and
+            // every other character, is left as stored.
+            if (ampersands + lessThan + greaterThan == 0)
+                continue;
             // "&" first, so the new entities are not escaped again.
             text.replace(u"&"_s, u"&amp;"_s);
             text.replace(u"<"_s, u"&lt;"_s);

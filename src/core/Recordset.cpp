@@ -1,7 +1,5 @@
 #include "Recordset.h"
 
-#include "StoredLetters.h"
-
 #include <QRegularExpression>
 
 #include <iterator>
@@ -314,8 +312,7 @@ void Recordset::setValue(int index, const QVariant &newValue)
     if (m_connection && f.table.isEmpty())
         throw OrvixError(u"The field "_s + f.name + u" cannot be updated."_s);
     const ColumnType type = columnTypeOf(f);
-    const QVariant stored =
-        coerceForColumn(m_connection ? WithStoredLetterRule(f.table, f.originColumn, newValue) : newValue, type, f.name);
+    const QVariant stored = coerceForColumn(newValue, type, f.name);
     if (m_editMode == EditMode::None) {
         const Row &row = currentRow();
         m_pending = row;

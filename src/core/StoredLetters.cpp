@@ -81,15 +81,25 @@ QString LetterOeRefusal(const QString &what)
              u"objects hold it."_s;
 }
 
+namespace {
+
+// Each letter Œ of `text`, entering `column` of `table`, its tag where the
+// column takes tags; a refusal where it takes none.
+QString LettersAsEntered(QStringView table, QStringView column, const QString &text)
+{
+    if (!text.contains(Mark()))
+        return text;
+    if (!TakesTags(table, column))
+        throw OrvixError(LetterOeRefusal(TakesLineBreaks(table, column) ? u"this description"_s
+                                                                        : u"the field "_s + column.toString()));
+    return QString(text).replace(Mark(), LetterOeTag());
+}
+
+} // namespace
+
 QString TypedTextAsStored(QStringView table, QStringView column, const QString &typed)
 {
-    QString out = typed;
-    if (out.contains(Mark())) {
-        if (!TakesTags(table, column))
-            throw OrvixError(LetterOeRefusal(TakesLineBreaks(table, column) ? u"this description"_s
-                                                                            : u"the field "_s + column.toString()));
-        out.replace(Mark(), LetterOeTag());
-    }
+    const QString out = LettersAsEntered(table, column, typed);
     return TakesLineBreaks(table, column) ? NormalizeNewlines(out) : out;
 }
 
@@ -100,9 +110,7 @@ QVariant WithStoredLetterRule(QStringView table, QStringView column, const QVari
     const QString text = value.toString();
     if (!text.contains(Mark()) || TakesLineBreaks(table, column) || !IsAdventureTable(table))
         return value;
-    if (!TakesTags(table, column))
-        throw OrvixError(LetterOeRefusal(u"the field "_s + column.toString()));
-    return QString(text).replace(Mark(), LetterOeTag());
+    return LettersAsEntered(table, column, text);
 }
 
 } // namespace orvix::core

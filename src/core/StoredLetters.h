@@ -1,11 +1,12 @@
 #pragma once
 
-// The one rule for the letter Œ in what is stored. Its Windows-1252 code
-// (140) is the character of the stored line-break mark, so a text may hold
-// the character only as a line break, and the letter only as its character
-// code tag. Every write of a row passes here (Recordset::setValue and the
-// values a statement binds straight into a column), so no editor, settings
-// page or reader keeps the letter where it would read as a break.
+// The one rule for the letter Œ in text that enters the store. Its
+// Windows-1252 code (140) is the character of the stored line-break mark, so
+// a text may hold the character only as a line break, and the letter only as
+// its character code tag. The rule is held where text enters: what an author
+// types into an editor or a settings page, and what a reader takes from a
+// file. The data layer writes what it is given, so a stored value an upgrade,
+// a correction, Key Change or an Update of another field moves keeps every byte.
 
 #include <QString>
 #include <QVariant>
@@ -32,10 +33,12 @@ QString LetterOeRefusal(const QString &what);
 // (CR LF, CR or LF) the stored mark. Line ends elsewhere are kept.
 QString TypedTextAsStored(QStringView table, QStringView column, const QString &typed);
 
-// The data layer's check of a value written to `column` of `table`: in a
-// stored text the character is its line break and stays; elsewhere it can
-// only be the letter, kept as its tag where the column takes tags and
-// refused (OrvixError) where it takes none. Other values pass unchanged.
+// The same rule for a value that enters `column` of `table` already in the
+// stored form (its line breaks the stored mark): in a text that takes line
+// breaks the character is its line break and stays; elsewhere it can only be
+// the letter, kept as its tag where the column takes tags and refused
+// (OrvixError) where it takes none. Other values pass unchanged. Only the
+// entry paths call it; the data layer never does.
 QVariant WithStoredLetterRule(QStringView table, QStringView column, const QVariant &value);
 
 } // namespace orvix::core

@@ -307,12 +307,16 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
                 throw core::OrvixError(QString::fromUtf16(info.name) + u": "_s + problem + u'.');
         }
     }
+    // The page's typed texts meet the letter rule of their columns here.
+    const auto entered = [](const QString &column, const QString &typed) {
+        return core::TypedTextAsStored(u"Adventure", column, typed);
+    };
     try {
         if (!soundOnly) {
-            rs.setValue(u"advname"_s, r.AdvName);
-            rs.setValue(u"author"_s, r.Author);
-            rs.setValue(u"savename"_s, r.SaveName);
-            rs.setValue(u"version"_s, r.Version);
+            rs.setValue(u"advname"_s, entered(u"advname"_s, r.AdvName));
+            rs.setValue(u"author"_s, entered(u"author"_s, r.Author));
+            rs.setValue(u"savename"_s, entered(u"savename"_s, r.SaveName));
+            rs.setValue(u"version"_s, entered(u"version"_s, r.Version));
             rs.setValue(u"maxobj"_s, r.MaxObj.trimmed().toInt());
             rs.setValue(u"maxweight"_s, r.MaxWeight.trimmed().toInt());
             rs.setValue(u"font"_s, r.Font);

@@ -85,7 +85,9 @@ void EntryRow::setValue(const QString &field, const QVariant &value)
     core::Recordset *rs = m_open ? rowSet() : nullptr;
     if (!rs)
         throw core::OrvixError(u"The entry is not open"_s);
-    rs->setValue(field, value);
+    // What an editor writes is what the author entered: it meets the
+    // column's rule for the letter Œ here, as the data layer writes as given.
+    rs->setValue(field, core::WithStoredLetterRule(m_table, field, value));
 }
 
 void EntryRow::setText(const QString &field, const QString &shown)

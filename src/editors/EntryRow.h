@@ -37,6 +37,10 @@ public:
     // The field as text with every stored newline mark turned into CR LF.
     QString shownText(const QString &field) const;
 
+    // Writes what the author entered into `field`, held to the column's rule
+    // for the letter Œ (refused with core::OrvixError where it cannot be kept).
+    // An editor writes only the fields the author changed: a stored value
+    // it leaves alone keeps every byte.
     void setValue(const QString &field, const QVariant &value);
     // Stores `shown` with CR LF, CR and LF each turned into the stored newline mark.
     void setText(const QString &field, const QString &shown);

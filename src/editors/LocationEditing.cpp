@@ -82,7 +82,9 @@ void LocationEditing::load(int locationNumber)
     if (!isNew) {
         exits = rs.text(u"exits"_s);
         description = rs.shownText(u"locdesc"_s);
-        shortDescription = rs.text(u"locshortdesc"_s);
+        // Kept as typed, but a stored line-break mark (as the correction of
+        // the old mark leaves) is a line break, never the letter Œ.
+        shortDescription = core::StoredToDisplayNewlines(rs.text(u"locshortdesc"_s));
         m_storedPicKey = rs.text(u"pickey"_s).trimmed();
         m_storedOldPicLoc = rs.text(u"oldpicloc"_s).trimmed();
         // The path is kept whenever the row names a picture, also while its
@@ -93,6 +95,10 @@ void LocationEditing::load(int locationNumber)
         if (bytes.typeId() == QMetaType::QByteArray)
             m_storedPicture = bytes.toByteArray();
     }
+    m_loadedDescription = description;
+    m_loadedShortDescription = shortDescription;
+    m_loadedExits = exits;
+    m_loadedPicturePath = picturePath;
 
     exitWords = QStringList{QString()};
     ListItems words;
@@ -226,7 +232,45 @@ bool LocationEditing::update()
 void LocationEditing::write()
 {
     EntryRow &rs = m_row;
-    rs.setText(u"locdesc"_s, description);
+    // A stored location's fields the author left alone are not written
+    // again: their words and texts stay as stored, byte for byte.
+    const auto edited = [this](const QString &now, const QString &loaded) { return isNew || now != loaded; };
+    if (edited(description, m_loadedDescription))
+        rs.setText(u"locdesc"_s, description);
+    const auto compact = [](const QString &text) { return core::StringFunctions(text, u"trim,compress"_s); };
+    if (edited(compact(exits), compact(m_loadedExits)))
+        writeExits();
+    const bool storeBytes = !picturePath.isEmpty() && m_inDatabase && picturePath != m_storedOldPicLoc;
+    if (edited(picturePath, m_loadedPicturePath)) {
+        if (!picturePath.isEmpty()) {
+            rs.setValue(u"pickey"_s, u"Room"_s + QString::number(number));
+            rs.setValue(u"picloc"_s, picturePath);
+        } else {
+            rs.setValue(u"pickey"_s, QString());
+            rs.setValue(u"picloc"_s, u" "_s);
+            rs.setValue(u"picgraphic"_s, QVariant());
+            rs.setValue(u"oldpicloc"_s, QString());
+        }
+    }
+    if (edited(shortDescription, m_loadedShortDescription))
+        rs.setText(u"locshortdesc"_s, shortDescription);
+    if (storeBytes) {
+        // Kept in the database, a newly chosen picture is stored at once so
+        // that the game shows it without another trip through the settings.
+        QFile file(pictureFile());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (core::LooksLikePicture(bytes)) {
+            rs.setValue(u"picgraphic"_s, bytes);
+            rs.setValue(u"oldpicloc"_s, picturePath);
+        } else {
+            RefuseEntry(u"The picture "_s + picturePath + u" cannot be read; it is stored when the adventure's "_s
+                   u"pictures are next put into the database."_s);
+        }
+    }
+}
+
+void LocationEditing::writeExits()
+{
     const QStringList items = exitItems(exits);
     QStringList numeric;
     QStringList text;
@@ -243,33 +287,9 @@ void LocationEditing::write()
             text.append(QString::number(target));
         }
     }
-    rs.setValue(u"exits"_s, text.join(u' '));
-    rs.setValue(u"numericexits"_s, numeric.join(u' '));
-    rs.setValue(u"numexits"_s, int(items.size()));
-    const bool storeBytes = !picturePath.isEmpty() && m_inDatabase && picturePath != m_storedOldPicLoc;
-    if (!picturePath.isEmpty()) {
-        rs.setValue(u"pickey"_s, u"Room"_s + QString::number(number));
-        rs.setValue(u"picloc"_s, picturePath);
-    } else {
-        rs.setValue(u"pickey"_s, QString());
-        rs.setValue(u"picloc"_s, u" "_s);
-        rs.setValue(u"picgraphic"_s, QVariant());
-        rs.setValue(u"oldpicloc"_s, QString());
-    }
-    rs.setValue(u"locshortdesc"_s, TypedAsStored(u"Locations"_s, u"locshortdesc"_s, shortDescription));
-    if (storeBytes) {
-        // Kept in the database, a newly chosen picture is stored at once so
-        // that the game shows it without another trip through the settings.
-        QFile file(pictureFile());
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (core::LooksLikePicture(bytes)) {
-            rs.setValue(u"picgraphic"_s, bytes);
-            rs.setValue(u"oldpicloc"_s, picturePath);
-        } else {
-            RefuseEntry(u"The picture "_s + picturePath + u" cannot be read; it is stored when the adventure's "_s
-                   u"pictures are next put into the database."_s);
-        }
-    }
+    m_row.setValue(u"exits"_s, text.join(u' '));
+    m_row.setValue(u"numericexits"_s, numeric.join(u' '));
+    m_row.setValue(u"numexits"_s, int(items.size()));
 }
 
 void LocationEditing::exit()

@@ -29,7 +29,7 @@ public:
     int number = 0;
     bool isNew = false;
     QString description;      // line breaks as CR LF
-    QString shortDescription; // stored exactly as typed
+    QString shortDescription; // stored as typed; a stored line-break mark shown as CR LF
     QString exits;            // the exits text
     QStringList exitWords;    // "" first, then the movement words in text order
     ListItems targets;      // "0" up to the highest location number, in text order
@@ -67,7 +67,9 @@ public:
 
     // Update's checks in their order: true when all pass.
     bool check();
-    // Puts every field into the row (the caller stores it). With pictures
+    // Puts the fields into the row (the caller stores it): those of a new
+    // location, and of a stored one those the author changed; the others
+    // keep every byte as stored. With pictures
     // kept in the database a newly chosen picture's bytes go in too; a
     // picture that cannot be read is reported and the rest still written.
     void write();
@@ -81,9 +83,17 @@ public:
     static QString TypedExits(const QString &text);
 
 private:
+    // The exits text as Update stores it: the text form and the numbers.
+    void writeExits();
+
     EntryRow &m_row;
 
     QSet<int> m_existing;
+    // The fields as load() filled them: Update writes only those that differ.
+    QString m_loadedDescription;
+    QString m_loadedShortDescription;
+    QString m_loadedExits;
+    QString m_loadedPicturePath;
     QString m_storedPicKey;
     QByteArray m_storedPicture;
     QString m_storedOldPicLoc;

@@ -125,6 +125,8 @@ void ObjectEditing::load(int objectNumber)
     // The second adjective is the default; a list of one falls back to its only entry.
     if (adjective < 0 && !adjectives.empty())
         adjective = adjectives.size() > 1 ? 1 : 0;
+    m_loaded = {description, noun, adjective, locationCode, container, wearable, weight,
+                isNew ? QVariant() : rs.value(u"objnumnoun"_s), isNew ? QVariant() : rs.value(u"objnumadject"_s)};
     changed = true;
 }
 
@@ -248,24 +250,42 @@ bool ObjectEditing::update()
 void ObjectEditing::write()
 {
     EntryRow &rs = m_row;
-    rs.setText(u"objdesc"_s, description);
-    if (noun >= 0 && noun < int(nouns.size())) {
+    // A stored object's fields the author left alone are not written again:
+    // its words stay the words stored, never a synonym found by number.
+    const bool all = isNew;
+    if (all || description != m_loaded.description)
+        rs.setText(u"objdesc"_s, description);
+    // A word the author left alone is written only when the row holds
+    // another number than its entry's.
+    const auto wordEdited = [&](int index, int loaded, const ListItems &items, const QVariant &storedNumber) {
+        return all || index != loaded || storedNumber.isNull() || storedNumber.toInt() != items[size_t(index)].number;
+    };
+    if (noun >= 0 && noun < int(nouns.size()) && wordEdited(noun, m_loaded.noun, nouns, m_loaded.nounNumber)) {
         const int n = nouns[size_t(noun)].number;
         rs.setValue(u"objnumnoun"_s, n);
         rs.setValue(u"objnoun"_s, firstWordOf(n, kNounType));
     }
-    if (adjective >= 0 && adjective < int(adjectives.size())) {
+    if (adjective >= 0 && adjective < int(adjectives.size())
+        && wordEdited(adjective, m_loaded.adjective, adjectives, m_loaded.adjectiveNumber)) {
         const int n = adjectives[size_t(adjective)].number;
         rs.setValue(u"objnumadject"_s, n);
         rs.setValue(u"objadject"_s, firstWordOf(n, kAdjectiveType));
     }
-    rs.setValue(u"objloc"_s, locationCode);
-    rs.setValue(u"objlocdesc"_s, LocationText(locationCode, m_storedLocationText));
-    rs.setValue(u"objattrn"_s, (container ? kContainerBit : 0) + (wearable ? kWearableBit : 0));
-    rs.setValue(u"objattr"_s, AttributeLetters(container, wearable));
-    int value = 0;
-    ParseWholeNumber(weight, value);
-    rs.setValue(u"objweight"_s, value);
+    if (all || locationCode != m_loaded.locationCode)
+        rs.setValue(u"objloc"_s, locationCode);
+    // The location's text says where the object is: it follows the code,
+    // and stays as stored for a code it does not describe.
+    if (const QString text = LocationText(locationCode, m_storedLocationText); all || text != m_storedLocationText)
+        rs.setValue(u"objlocdesc"_s, text);
+    if (all || container != m_loaded.container || wearable != m_loaded.wearable) {
+        rs.setValue(u"objattrn"_s, (container ? kContainerBit : 0) + (wearable ? kWearableBit : 0));
+        rs.setValue(u"objattr"_s, AttributeLetters(container, wearable));
+    }
+    if (all || weight != m_loaded.weight) {
+        int value = 0;
+        ParseWholeNumber(weight, value);
+        rs.setValue(u"objweight"_s, value);
+    }
 }
 
 void ObjectEditing::exit()

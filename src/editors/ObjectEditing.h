@@ -4,6 +4,7 @@
 #include "editors/EntryRow.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace orvix::editors {
 
@@ -69,7 +70,9 @@ public:
     // container and the room: reports "No Initial Location is set" (without
     // refusing) when no option is chosen, else takes the option's code.
     Refusal check();
-    // Puts every field into the row (the caller stores it).
+    // Puts the fields into the row (the caller stores it): every field of a
+    // new object, and of a stored one those the author changed since load();
+    // the others keep every byte as stored.
     void write();
     // Update without a window: the checks and, with the changed mark set,
     // the row written and stored; else a pending new row is dropped. True
@@ -87,6 +90,21 @@ private:
     void fillWords();
 
     EntryRow &m_row;
+
+    // The fields as load() filled them.
+    struct Loaded
+    {
+        QString description;
+        int noun = -1;
+        int adjective = -1;
+        int locationCode = 0;
+        bool container = false;
+        bool wearable = false;
+        QString weight;
+        QVariant nounNumber; // as stored
+        QVariant adjectiveNumber;
+    };
+    Loaded m_loaded;
 
     QString m_storedNoun;
     QString m_storedAdjective;

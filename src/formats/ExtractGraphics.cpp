@@ -5,6 +5,7 @@
 #include "adventure/SystemNumbers.h"
 #include "adventure/TypeRanges.h"
 #include "core/CoreState.h"
+#include "core/StoredLetters.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -322,14 +323,20 @@ std::optional<int> DescribedNumber(ReadState &s, const QString &label, const QSt
     return s.number(s.line.mid(label.size()).trimmed(), what);
 }
 
-// The text line of a description: "; " and the text, the stored line break
-// written as ^{7}.
-QString DescriptionText(ReadState &s)
+// The text line of a description of `column` of `table`: "; " and the text,
+// the stored line break written as ^{7}. The letter Œ enters as a typed text
+// does: refused at its line, as the descriptions take no tags.
+QString DescriptionText(ReadState &s, QStringView table, QStringView column)
 {
     s.next(u"the text of the description on line "_s + QString::number(s.stream->lineNumber()));
     if (!s.line.startsWith(u";"_s))
         s.fail(u"a description's text must follow it as a comment"_s);
-    return s.line.mid(s.line.startsWith(u"; "_s) ? 2 : 1).replace(u"^{7}"_s, core::coreState().strCurChr);
+    const QString text = s.line.mid(s.line.startsWith(u"; "_s) ? 2 : 1);
+    try {
+        return core::TypedTextAsStored(table, column, text).replace(u"^{7}"_s, core::coreState().strCurChr);
+    } catch (const core::OrvixError &e) {
+        s.fail(e.message());
+    }
 }
 
 void StoreFlagDescription(ReadState &s, int flag, const QString &text, const QString &entryLine)
@@ -377,10 +384,10 @@ bool IsDescriptionFrame(const QString &line)
 }
 
 // A description's text line, then the empty (or dash) line after it.
-QString DescriptionEntry(ReadState &s, const QString &what)
+QString DescriptionEntry(ReadState &s, const QString &what, QStringView table, QStringView column)
 {
     const int entryLine = s.stream->lineNumber();
-    const QString text = DescriptionText(s);
+    const QString text = DescriptionText(s, table, column);
     const int textLine = s.stream->lineNumber();
     if (s.atEnd() || s.next(u"the end of the descriptions"_s).isEmpty() || s.line == DashLine())
         return text;
@@ -429,12 +436,14 @@ void LoadUnOrvDocumentation(ReadState &s)
         if (const auto flag = DescribedNumber(s, u"; Flag "_s, u"the flag number"_s)) {
             s.noteKey(u"The description of flag"_s, *flag);
             const QString entryLine = s.line;
-            StoreFlagDescription(s, *flag, DescriptionEntry(s, u"flag "_s + QString::number(*flag)), entryLine);
+            StoreFlagDescription(
+                s, *flag, DescriptionEntry(s, u"flag "_s + QString::number(*flag), u"Flags", u"flgdesc"), entryLine);
         } else if (const auto process = DescribedNumber(s, u"; Process"_s, u"the process number"_s)) {
             s.noteKey(u"The description of process"_s, *process);
             const QString entryLine = s.line;
-            StoreProcessDescription(s, *process, DescriptionEntry(s, u"process "_s + QString::number(*process)),
-                                    entryLine);
+            StoreProcessDescription(
+                s, *process,
+                DescriptionEntry(s, u"process "_s + QString::number(*process), u"ProcDesc", u"pmsgmsg"), entryLine);
         } else if (described && !IsDescriptionFrame(s.line)) {
             RefuseStrayLine(s, s.section, u"a line \"; Flag n\" or \"; Process n\" with its text"_s);
         }

@@ -7,6 +7,7 @@
 
 #include "adventure/StoredText.h"
 #include "adventure/TypeRanges.h"
+#include "core/StoredLetters.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -155,6 +156,12 @@ void LoadUnOrvVocab(ReadState &s)
         // another number: this line holds the fault.
         if (const QString problem = adventure::WordNumberProblem(word, number, type.type); !problem.isEmpty())
             s.failAt(wordLine, wordText, problem);
+        // The word enters the store: the letter Œ meets the word's rule here.
+        try {
+            core::WithStoredLetterRule(u"Vocabulary", u"word", word);
+        } catch (const core::OrvixError &e) {
+            s.failAt(wordLine, wordText, e.message());
+        }
         s.lines.noteRow(u"Vocabulary"_s, index, wordLine);
         s.lines.note(u"Vocabulary"_s, index, u"vocnum"_s, -1, s.here());
         AdventureConnection().execute(

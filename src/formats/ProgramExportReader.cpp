@@ -396,7 +396,15 @@ void Reader::setValue(const QString &field, const QString &value)
         if (column->name.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty())
             m_adventureType = value.trimmed();
     }
-    const QVariant stored = core::coerceForColumn(value, column->type, column->name);
+    // What the file gives a column enters the store: the letter Œ meets the
+    // column's rule at this line (a text has met it as it was stored).
+    QVariant entered;
+    try {
+        entered = core::WithStoredLetterRule(m_tableName, column->name, value);
+    } catch (const core::OrvixError &e) {
+        fail(e.message());
+    }
+    const QVariant stored = core::coerceForColumn(entered, column->type, column->name);
     const qsizetype at = m_names.indexOf(column->name);
     if (at >= 0) {
         m_values[at] = stored;
@@ -419,16 +427,18 @@ void Reader::checkValue(const QString &field, const QString &value)
 
 void Reader::storeText(const QString &field, QString &text)
 {
-    const bool markedUp = adventure::IsMarkedUpText(m_tableName, field);
-    // A text whose line ends are kept as typed (a short description, the
-    // author) takes them back as CR LF: the stored mark would be its letter.
-    if (markedUp && !core::TakesLineBreaks(m_tableName, field))
-        text = adventure::WithLetterOeAsTag(text).replace(u"<CR>"_s, u"\r\n"_s);
-    else
-        text = adventure::LinesAsStored(text, u"<CR>", markedUp);
     // The old line break mark (DEL) is a line break the corrections mend.
     if (const auto control = adventure::ControlCharacterIn(QString(text).remove(core::coreState().strOldChr)))
         fail(adventure::ControlCharacterRefusal(*control));
+    // The file's letter Œ and its line breaks enter as a typed text does:
+    // the letter its tag, or refused here where the column takes no tags;
+    // each break the stored mark, or CR LF in a text whose line ends are
+    // kept as typed (a short description, the author).
+    try {
+        text = core::TypedTextAsStored(m_tableName, field, QString(text).replace(u"<CR>"_s, u"\r\n"_s));
+    } catch (const core::OrvixError &e) {
+        fail(e.message());
+    }
     if (text.contains(u'\t') && TextTakesTags(m_table)) {
         text.replace(u'\t', adventure::TabTag());
         m_reporter.addToStatusCR(u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s + adventure::TabNote());

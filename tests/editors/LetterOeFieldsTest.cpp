@@ -1,11 +1,12 @@
 // The letter Œ typed into each text field of the editors and the settings
-// page, or written by a reader: kept as its tag where the text takes tags,
-// refused naming why where it takes none, never kept as the character that
-// is the stored line-break mark.
+// page: kept as its tag where the text takes tags, refused naming why where
+// it takes none, never kept as the character that is the stored line-break
+// mark. The data layer itself writes what it is given.
 
 #include "EditingFixture.h"
 
 #include "core/Connection.h"
+#include "core/Recordset.h"
 #include "editors/AdventureSettings.h"
 #include "editors/EntryRow.h"
 #include "editors/LocationEditing.h"
@@ -114,38 +115,40 @@ TEST_F(LetterOeFieldsTest, TheShortDescriptionAndTheAboutPageKeepTheLetterAsItsT
     EXPECT_NE(stored(u"SELECT advname FROM Adventure"_s).toString(), kTyped);
 }
 
-// What a reader writes passes the same rule in the data layer: the letter
-// in a text that takes tags is its tag, in a word it is refused, and the
-// mark in a description is the line break it stands for.
-TEST_F(LetterOeFieldsTest, TheDataLayerHoldsTheRuleForEveryWrite)
+// The data layer writes what it is given: a value bound to a statement,
+// prepared once for many rows or not, or set in a recordset, is stored as it
+// is, the character Œ included, wherever it stands. An upgrade, a correction
+// or Key Change moves a stored value so; the rule for the letter is held
+// where text enters (the editors and the settings page above, the readers).
+TEST_F(LetterOeFieldsTest, TheDataLayerWritesWhatItIsGiven)
 {
     create(u"Orvix"_s);
     core::Connection &db = core::AdventureConnection();
-    db.execute(u"UPDATE Locations SET locshortdesc = ?, locdesc = ? WHERE locnum = 1"_s,
-               {kTyped, u"One"_s + QChar(core::StoredNewlineMark) + u"Two"_s});
-    EXPECT_EQ(stored(u"SELECT locshortdesc FROM Locations WHERE locnum = 1"_s).toString(), kTagged);
-    EXPECT_EQ(stored(u"SELECT locdesc FROM Locations WHERE locnum = 1"_s).toString(),
-              u"One"_s + QChar(core::StoredNewlineMark) + u"Two"_s);
-    const QVariant word = stored(u"SELECT word FROM Vocabulary WHERE vocindex = 1"_s);
-    try {
-        db.execute(u"UPDATE Vocabulary SET word = ? WHERE vocindex = 1"_s, {u"\u0152UF"_s});
-        ADD_FAILURE() << "the letter was kept in a word";
-    } catch (const core::OrvixError &e) {
-        EXPECT_TRUE(e.message().contains(u"The letter \u0152 cannot be kept in the field word"_s, Qt::CaseInsensitive))
-            << e.message().toStdString();
+    const struct
+    {
+        const char16_t *table, *key, *column;
+    } columns[] = {
+        {u"Locations", u"locnum", u"locshortdesc"}, {u"Vocabulary", u"vocindex", u"word"},
+        {u"Flags", u"flgnum", u"flgdesc"},          {u"Adventure", u"1", u"author"},
+    };
+    for (const auto &c : columns) {
+        const QString table = QString::fromUtf16(c.table), column = QString::fromUtf16(c.column);
+        SCOPED_TRACE(column.toStdString());
+        const QString where = u" WHERE "_s + QString::fromUtf16(c.key) + u" = 1"_s;
+        const auto expectStored = [&](const QString &text) {
+            EXPECT_EQ(stored(u"SELECT "_s + column + u" FROM "_s + table + where).toString(), text);
+        };
+        const QString update = u"UPDATE "_s + table + u" SET "_s + column + u" = ?"_s + where;
+        db.execute(update, {u"\u0152UF"_s});
+        expectStored(u"\u0152UF"_s);
+        core::Connection::Statement many(db, update);
+        many.run({u"\u0152UG"_s});
+        expectStored(u"\u0152UG"_s);
+        const core::RecordsetPtr rs = core::Recordset::open(db, u"SELECT * FROM "_s + table + where);
+        rs->setValue(column, u"\u0152UH"_s);
+        rs->update();
+        expectStored(u"\u0152UH"_s);
     }
-    EXPECT_EQ(stored(u"SELECT word FROM Vocabulary WHERE vocindex = 1"_s), word);
-
-    // A statement prepared once for many rows, as the readers and the new
-    // adventure's rows write, holds the same rule.
-    core::Connection::Statement many(db, u"UPDATE Locations SET locshortdesc = ?, locdesc = ? WHERE locnum = ?"_s);
-    many.run({kTyped, u"Three"_s + QChar(core::StoredNewlineMark) + u"Four"_s, 1});
-    EXPECT_EQ(stored(u"SELECT locshortdesc FROM Locations WHERE locnum = 1"_s).toString(), kTagged);
-    EXPECT_EQ(stored(u"SELECT locdesc FROM Locations WHERE locnum = 1"_s).toString(),
-              u"Three"_s + QChar(core::StoredNewlineMark) + u"Four"_s);
-    core::Connection::Statement words(db, u"UPDATE Vocabulary SET word = ? WHERE vocindex = ?"_s);
-    EXPECT_THROW(words.run({u"\u0152UF"_s, 1}), core::OrvixError);
-    EXPECT_EQ(stored(u"SELECT word FROM Vocabulary WHERE vocindex = 1"_s), word);
 }
 
 } // namespace

@@ -144,6 +144,28 @@ TEST_F(LocationEditingTest, ExitsTooLongForTheRowAreRefusedAndNothingIsWritten)
     EXPECT_EQ(field(0, u"exits"_s).toString(), u"NORTH 1"_s);
 }
 
+// An Update of the description alone writes nothing else: the exit NORTH
+// stays though N comes first of its number, and every other value (a
+// character Œ in the short description, a picture path written with "\")
+// keeps its bytes.
+TEST_F(LocationEditingTest, AnUpdateOfTheDescriptionAloneLeavesEveryOtherValueAsStored)
+{
+    create(u"Orvix"_s);
+    // Spelled into the statement, so that no write path sees the values.
+    db().execute(u"UPDATE Locations SET exits = 'NORTH 1', numericexits = '2 1', numexits = 2, "
+                 u"locshortdesc = 'Hall' || char(338) || 'way', pickey = 'Room0', picloc = 'pics\\hall.bmp' "
+                 u"WHERE locnum = 0"_s);
+    const QStringList before = test::wholeRow(u"Locations"_s, u"locnum = 0"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(0);
+    editor.description = u"A new hall."_s;
+    editor.changed = true;
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(test::wholeRow(u"Locations"_s, u"locnum = 0"_s),
+              test::withValue(before, u"locdesc"_s, u"'A new hall.'"_s));
+}
+
 TEST_F(LocationEditingTest, DescriptionsKeepTheirLineBreaksAsEachIsStored)
 {
     create(u"Orvix"_s);
@@ -271,7 +293,8 @@ TEST_F(LocationEditingTest, APictureWhoseFileIsMissingIsKept)
     editor.changed = true;
     ASSERT_TRUE(editor.update());
     EXPECT_EQ(field(1, u"pickey"_s).toString(), u"Room1"_s);
-    EXPECT_EQ(field(1, u"picloc"_s).toString(), u"pics/gone.bmp"_s);
+    // Left alone, the path keeps the bytes it was stored with.
+    EXPECT_EQ(field(1, u"picloc"_s).toString(), u"pics\\gone.bmp"_s);
     EXPECT_EQ(field(1, u"picgraphic"_s).toByteArray(), kBmp);
     EXPECT_EQ(field(1, u"locdesc"_s).toString(), u"Changed."_s);
 }

@@ -209,6 +209,26 @@ TEST_F(ObjectEditingTest, ASynonymNounStoresTheFirstWordOfItsNumber)
     EXPECT_EQ(field(0, u"objadject"_s).toString(), u"SMALL"_s);
 }
 
+// An Update of the description alone writes nothing else: the noun LAMP
+// stays though HEADLAMP comes first of its number, and every other value
+// keeps its bytes.
+TEST_F(ObjectEditingTest, AnUpdateOfTheDescriptionAloneLeavesEveryOtherValueAsStored)
+{
+    create(u"Orvix"_s);
+    db().execute(u"UPDATE Objects SET objnoun = 'LAMP', objnumnoun = 50 WHERE objnum = 0"_s);
+    ASSERT_EQ(value(u"SELECT word FROM Vocabulary WHERE vocnum = 50 AND voctypen = 2 ORDER BY "_s
+                    + core::VocabularyViewOrder() + u" LIMIT 1"_s)
+                  .toString(),
+              u"HEADLAMP"_s);
+    const QStringList before = test::wholeRow(u"Objects"_s, u"objnum = 0"_s);
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
+    editor.load(0);
+    editor.description = u"A new lamp."_s;
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(test::wholeRow(u"Objects"_s, u"objnum = 0"_s), test::withValue(before, u"objdesc"_s, u"'A new lamp.'"_s));
+}
+
 TEST_F(ObjectEditingTest, AStoredWordIsFoundByTheLettersItsTypeReads)
 {
     // ORV reads five letters of a word, Brenn four. A refused word leaves the

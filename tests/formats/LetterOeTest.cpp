@@ -32,4 +32,43 @@ TEST_F(DamagedFilesTest, TheLetterOeInEachReadersFileIsTheLetter)
     }
 }
 
+// A flag's description takes no tags: the letter Œ there is refused at the
+// line that holds it, never stored as the line-break mark whose character
+// it shares. The file's own breaks (^{7}, <CR>) stay the stored mark.
+TEST_F(DamagedFilesTest, TheLetterOeInAFlagDescriptionIsRefusedAtItsLine)
+{
+    for (const Kind kind : {Kind::Extract, Kind::ExportFile}) {
+        SCOPED_TRACE(int(kind));
+        const QStringList lines = good(kind);
+        qsizetype at = -1;
+        for (qsizetype i = 0; i + 1 < lines.size() && at < 0; ++i) {
+            if (kind == Kind::Extract && lines.at(i).startsWith(u"; Flag "_s))
+                at = i + 1;
+            else if (kind == Kind::ExportFile && lines.at(i).startsWith(u"9|flgdesc|"_s, Qt::CaseInsensitive))
+                at = i;
+        }
+        ASSERT_GE(at, 0);
+        const QString prefix = kind == Kind::Extract ? u"; "_s : lines.at(at).left(lines.at(at).indexOf(u'|', 2) + 1);
+        const QString breakMark = kind == Kind::Extract ? u"^{7}"_s : u"<CR>"_s;
+
+        QStringList broken = lines;
+        broken[at] = prefix + u"Lit "_s + breakMark + u"by day"_s;
+        RecordingReporter r;
+        ASSERT_TRUE(import(kind, broken, r).ok()) << r.status.toStdString();
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Flags WHERE flgdesc = ?"_s,
+                         {u"Lit "_s + QChar(core::StoredNewlineMark) + u"by day"_s})
+                      .toInt(),
+                  1);
+        takeImported();
+
+        broken[at] = prefix + u"The \u0152uvre"_s;
+        const auto result = import(kind, broken, r);
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(at + 1) + u": "_s))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(u"The letter \u0152 cannot be kept in this description"_s))
+            << result.message.toStdString();
+    }
+}
+
 } // namespace

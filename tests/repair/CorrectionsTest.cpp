@@ -119,6 +119,34 @@ TEST_F(RepairTest, OnlyTheFirstRowOfATableSetsItsLineDelimiters)
     EXPECT_EQ(DbValue(u"SELECT locdesc FROM locations WHERE locnum=2"_s), u"A\r\nB"_s);
 }
 
+// The old break mark becomes the stored one, in a short description too,
+// and nothing else of the row changes: a character Œ already stored there
+// stays the character, every other column its value.
+TEST_F(RepairTest, TheOldBreakMarkBecomesTheStoredOneAndTheRestStaysAsStored)
+{
+    // Spelled into the statement, so that no write path sees the values.
+    Sql(u"UPDATE locations SET locdesc = 'Up' || char(127) || 'Down', "
+        u"locshortdesc = char(338) || 'uvre' || char(127) || 'hall' WHERE locnum = 0"_s);
+    const auto row = [] {
+        return core::AdventureConnection().query(u"SELECT * FROM locations WHERE locnum = 0"_s).rows;
+    };
+    const auto before = row();
+    ASSERT_EQ(before.size(), 1u);
+
+    EXPECT_EQ(run().due, QStringList{u"V-18"_s});
+
+    const QString mark = core::coreState().strCurChr;
+    auto expected = before;
+    for (QVariant &value : expected[0]) {
+        if (value == u"Up\x7F" u"Down"_s)
+            value = u"Up"_s + mark + u"Down"_s;
+        else if (value == u"\u0152uvre\x7Fhall"_s)
+            value = u"\u0152uvre"_s + mark + u"hall"_s;
+    }
+    ASSERT_NE(expected, before);
+    EXPECT_EQ(row(), expected);
+}
+
 // A word is too long past 30 UTF-16 units: 16 characters outside the basic
 // plane are 32 of them.
 TEST_F(RepairTest, AWordOverThirtyUnitsIsListedWhateverItsCharacters)

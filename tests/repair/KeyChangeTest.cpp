@@ -144,6 +144,48 @@ TEST_F(RepairTest, MovedRowKeepsEveryColumnAndOnlyItLeavesTheKey)
     }
 }
 
+// A moved row is carried as it is: the character Œ in a short description
+// and in a noun (an upgrade keeps such a noun) moves byte for byte, so the
+// duplicate key the open lists can be mended.
+TEST_F(RepairTest, AMovedRowKeepsTheCharacterOeAsStored)
+{
+    const struct
+    {
+        const char16_t *table, *key, *rows;
+    } cases[] = {
+        {u"locations", u"locnum",
+         u"(locnum, numexits, locshortdesc, locdesc) VALUES (5, 0, 'Hall', 'One'), "
+         u"(5, 0, char(338) || 'uvre', 'Two' || char(338) || 'Three')"},
+        {u"objects", u"objnum", u"(objnum, objdesc, objnoun) VALUES (5, 'A', 'LAMP'), (5, 'B', char(338) || 'UF')"},
+    };
+    for (const auto &c : cases) {
+        const QString table = QString::fromUtf16(c.table), key = QString::fromUtf16(c.key);
+        SCOPED_TRACE(table.toStdString());
+        Sql(u"DELETE FROM "_s + table + u" WHERE "_s + key + u" IN (5, 9)"_s);
+        // Spelled into the statement, so that no write path sees the value.
+        Sql(u"INSERT INTO "_s + table + u' ' + QString::fromUtf16(c.rows));
+        const auto before = rowsOf(table, key, 5);
+        ASSERT_EQ(before.size(), 2u);
+
+        repair::KeyChangeSession session = open({table, u"5"_s, {}, {}, {}});
+        session.rows().moveTo(1);
+        session.rows().setValue(key, 9);
+        session.rows().update();
+        EXPECT_EQ(session.doUpdate(), 1);
+
+        const auto nine = rowsOf(table, key, 9);
+        ASSERT_EQ(nine.size(), 1u);
+        auto expected = before[1];
+        const auto &columns = core::AdventureConnection().columns(table);
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name.compare(key, Qt::CaseInsensitive) == 0)
+                expected[i] = 9;
+        EXPECT_EQ(nine[0], expected);
+        const std::vector<std::vector<QVariant>> stays{before[0]};
+        EXPECT_EQ(rowsOf(table, key, 5), stays);
+    }
+}
+
 TEST_F(RepairTest, KeyInUseIsRefusedWhileOtherRowsMove)
 {
     Sql(u"INSERT INTO objects (objnum, objdesc) VALUES (7, 'A'), (7, 'B'), (7, 'C')"_s);

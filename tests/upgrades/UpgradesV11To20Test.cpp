@@ -409,6 +409,42 @@ TEST_F(SecondLink, Upgrades11And14MakeTheSystemRowAndEscapeTheTextsOnce)
     EXPECT_EQ(scalar(u"SELECT SysIniDate || '' FROM System"_s).toString(), u"2026-01-02 03:04:05"_s);
 }
 
+// The escape pass changes "&", "<" and ">" and nothing else: a character
+// Œ in a short description or the author, a text without the three
+// characters and an empty field keep every byte, in the rows it rewrites.
+TEST_F(SecondLink, Upgrade14EscapesTheThreeCharactersAndCarriesTheRestOfEachRow)
+{
+    const QString path = CreateCurrentDatabase();
+    // Spelled into the statements, so that no write path sees the values.
+    change(path, {u"UPDATE Locations SET locdesc = 'a<b', locshortdesc = 'North' || char(338) || 'Hall' "
+                  u"WHERE rowid = (SELECT min(rowid) FROM Locations)"_s,
+                  u"UPDATE Adventure SET advdesc = 'Tom & Jerry', author = 'Jean ' || char(338) || 'uvre', "
+                  u"advcontactinfo = NULL"_s});
+    RemoveUpgrades(path, {14});
+    const auto rows = [&path](const QString &table) {
+        Connection c;
+        OpenOwn(c, path);
+        return c.query(u"SELECT * FROM "_s + table + u" WHERE rowid = (SELECT min(rowid) FROM "_s + table + u")"_s)
+            .rows;
+    };
+    const auto locationBefore = rows(u"Locations"_s), adventureBefore = rows(u"Adventure"_s);
+
+    EXPECT_EQ(runSecondLink(path).changeList, u"14 - Add of SysExportVersion to System\r\n"_s);
+
+    const auto escaped = [](auto before, const QString &from, const QString &to) {
+        bool found = false;
+        for (QVariant &value : before.at(0))
+            if (value == from) {
+                value = to;
+                found = true;
+            }
+        EXPECT_TRUE(found) << from.toStdString();
+        return before;
+    };
+    EXPECT_EQ(rows(u"Locations"_s), escaped(locationBefore, u"a<b"_s, u"a&lt;b"_s));
+    EXPECT_EQ(rows(u"Adventure"_s), escaped(adventureBefore, u"Tom & Jerry"_s, u"Tom &amp; Jerry"_s));
+}
+
 TEST_F(SecondLink, Upgrade14TakesTheExportVersionOfTheFirstBlockOnly)
 {
     const QByteArray original = FileBytes(coreState().DefinitionsPath);
