@@ -374,8 +374,8 @@ bool frmCharEditor::eventFilter(QObject *watched, QEvent *event)
             }
             // A character no command holds is refused as it is typed, with a word.
             if (text.size() == 1 && text.at(0).isPrint() && !GlyphEditing::CommandBoxTakes(text.at(0))) {
-                core::prompts().message(u"The Command box takes a command of the letters A to Z and the signs of "_s
-                                            u"the keyboard: \""_s
+                core::prompts().message(u"The Command box takes only the letters A to Z, digits and ASCII signs: "_s
+                                            u"\""_s
                                             + text + u"\" cannot be typed there."_s,
                                         u"Error"_s);
                 return true;

@@ -213,8 +213,8 @@ TEST_F(CharEditorWindow, ARefusedCommandNeverHoldsTheWindow)
     frmCharEditor w;
     open(w);
     QTest::keyClicks(w.txtCommand, u"x"_s);
-    test::prompts().expectMessage(u"The Command box takes a command of the letters A to Z and the signs of the "_s
-                                  u"keyboard: \"\u00e9\" cannot be typed there."_s);
+    test::prompts().expectMessage(u"The Command box takes only the letters A to Z, digits and ASCII signs: "_s
+                                  u"\"\u00e9\" cannot be typed there."_s);
     QTest::sendKeyEvent(QTest::Click, w.txtCommand, Qt::Key_unknown, u"\u00e9"_s, Qt::NoModifier);
     test::prompts().verifyAllMet();
     EXPECT_EQ(w.txtCommand->text(), u"X"_s);
