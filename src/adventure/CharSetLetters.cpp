@@ -2,6 +2,7 @@
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
+#include "core/Markup.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,10 +25,12 @@ QString GlyphLettersNote(const QString &letters)
     QStringList each;
     for (const QChar c : letters) {
         const int code = core::ansiCode(c);
-        each << (code >= 0x80 ? QString(c) + u" as glyph "_s + QString::number(code) : QString(c) + u" as nothing"_s);
+        // Only the codes a set holds a glyph for draw one; the rest draw none.
+        each << (code >= 0x80 && core::GlyphTagValueFits(code) ? QString(c) + u" as glyph "_s + QString::number(code)
+                                                               : QString(c) + u" as nothing"_s);
     }
     return u"The character sets draw "_s + each.join(u", "_s)
-           + u", not as the letters: write the glyph's tag (<#=233>) for a glyph the sets hold."_s;
+           + u", not as the letters: write the tag of a glyph the sets hold, <#=0> to <#=15> or <#=32> to <#=164>."_s;
 }
 
 } // namespace orvix::adventure

@@ -1,9 +1,9 @@
 #pragma once
 
 // The letters an adventure that draws with its own character sets cannot
-// show: the sets hold a glyph for each code above 127, so a letter of such a
-// code (é, ß, Œ) is drawn as that glyph, and a letter beyond Windows-1252 as
-// none. A tag the author wrote for a glyph (<#=140>) is plain text and is
+// show: a letter past ASCII of a code the sets hold a glyph for (128-164:
+// Œ, …) is drawn as that glyph, any other (é, ß, a letter beyond
+// Windows-1252) as none. A tag the author wrote for a glyph (<#=140>) is plain text and is
 // never among them.
 
 #include <QString>
@@ -15,9 +15,10 @@ namespace orvix::adventure {
 // the letter it shares its code with.
 QString LettersDrawnAsGlyphs(const QString &text, bool breaksAreMarks);
 
-// How the editor and Verify name them: "The character sets draw é as glyph
-// 233, ß as glyph 223, not as the letters: write the glyph's tag (<#=233>)
-// for a glyph the sets hold." A letter beyond Windows-1252 is "as nothing"."
+// How the editor and Verify name them: "The character sets draw Œ as glyph
+// 140, é as nothing, not as the letters: write the tag of a glyph the sets
+// hold, <#=0> to <#=15> or <#=32> to <#=164>." Every tag it suggests is one
+// the mark-up check takes.
 QString GlyphLettersNote(const QString &letters);
 
 } // namespace orvix::adventure

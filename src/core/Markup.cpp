@@ -141,8 +141,7 @@ QString checkValue(const QString &kind, qint64 value, const QString &tag)
         return hasRow(31, u"codenum = ?"_s, {value}) ? QString()
                                                      : u"Invalid fontsize of "_s + number + u" for tag "_s + tag;
     if (kind == u"CH"_s) {
-        const bool fits = (value >= 0 && value <= 15) || (value >= 32 && value <= 164);
-        return fits ? QString() : u"Invalid value of "_s + number + u" for # tag"_s;
+        return GlyphTagValueFits(value) ? QString() : u"Invalid value of "_s + number + u" for # tag"_s;
     }
     return QString();
 }

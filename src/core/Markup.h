@@ -54,6 +54,13 @@ QString MarkupProblem(const QString &word, bool tagsAllowed);
 // table slots 31 and 33; the tag's name and value reach the database only as
 // bound values.
 bool ValidateTag(const QString &tag, QString &message);
+// The glyph numbers a character tag (<#=n>) takes: those a character set
+// holds, the shades 0-15 and 32-164 (the font, the block graphics and the
+// user-defined graphics).
+constexpr bool GlyphTagValueFits(qint64 value)
+{
+    return (value >= 0 && value <= 15) || (value >= 32 && value <= 164);
+}
 // While one lives, ValidateTag answers a tag it has answered before from
 // memory, without a query: a walk over every text of an adventure asks the
 // same few tags thousands of times, and nothing writes the tables they are

@@ -219,6 +219,23 @@ QStringList SystemMessageAdditionNotes(const SystemMessageAdditions &added, cons
     return notes;
 }
 
+QString SystemMessagesTakenNote(const SystemMessageAdditions &added, const QString &source)
+{
+    const bool brenn = BrennRules();
+    QList<int> taken = added.engineTexts + added.gapTexts;
+    std::sort(taken.begin(), taken.end());
+    QString note = source.left(1).toUpper() + source.mid(1) + u" holds no system messages: "_s;
+    if (!taken.isEmpty())
+        note += Numbers(taken, true).toLower() + u" take the texts of a new "_s + core::coreState().AdventureType
+                + u" adventure, those the engine uses under "_s + RulesName(brenn);
+    else
+        note += u"the engine uses none under "_s + RulesName(brenn);
+    if (!added.scriptTexts.isEmpty())
+        note += u", and the script texts stand on "_s + Numbers(added.scriptTexts, true).toLower()
+                + u", which it does not print"_s;
+    return note + u"; no other system message is taken."_s;
+}
+
 QString SystemMessageRefusal(const SystemMessageAdditions &added, const QString &source)
 {
     if (added.gapsLeft.isEmpty())
@@ -352,7 +369,7 @@ std::vector<NeededEntryWord> BrennControlWords(bool pictures)
         words.push_back({u"GRAP"_s, EntryWordPlace::First, Noun});
         words.push_back({u"NORM"_s, EntryWordPlace::Second, Noun});
     }
-    words.push_back({u"LOAD"_s, EntryWordPlace::First, -1});
+    words.push_back({u"LOAD"_s, EntryWordPlace::First, Noun});
     return words;
 }
 

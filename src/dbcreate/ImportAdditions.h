@@ -71,6 +71,11 @@ SystemMessageAdditions CompleteImportedSystemMessages(
 // the status speaks of it ("the listing").
 QStringList SystemMessageAdditionNotes(const SystemMessageAdditions &added, const QString &source);
 
+// The one status line of a file that holds no system messages: exactly the
+// numbers that took a new adventure's texts and where the script texts
+// stand; `source` is "the listing".
+QString SystemMessagesTakenNote(const SystemMessageAdditions &added, const QString &source);
+
 // Why the import is refused when gaps are left (the numbers, and that the
 // engine plays only system messages without gaps); empty when none are.
 QString SystemMessageRefusal(const SystemMessageAdditions &added, const QString &source);
@@ -148,7 +153,7 @@ struct ControlEntry
 const std::vector<ControlEntry> &BrennControlEntries();
 
 // The words those entries take (the pictures' only with `pictures`), each
-// added as a noun where the game lacks it; LOAD is the game's own or none.
+// added as a noun where the game lacks it.
 std::vector<NeededEntryWord> BrennControlWords(bool pictures);
 
 // Adds the reserved word "_" (255), which the writers write for no word, to

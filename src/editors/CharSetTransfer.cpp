@@ -99,6 +99,11 @@ std::optional<QStringList> LoadSetItems(const QString &path, QString *error)
     return items;
 }
 
+bool ProgramOwnsCharacter(int charset, int charnum)
+{
+    return charset == 0 && charnum >= 32 && charnum <= 143;
+}
+
 QString LoadedMessage(const QString &item, int targetSet)
 {
     return item + u" Loaded into Character Set "_s + QString::number(targetSet);
@@ -131,6 +136,17 @@ LoadOutcome LoadCharacterSetInto(const QString &path, const QString &item, int t
     const auto characters = CheckCharacterLines(*block, contents->delimiter, fileName, &error);
     if (!characters)
         return refuse(error + u"."_s + kNothingLoaded);
+    // The editor's own rule: what it may not change, no file changes either.
+    for (size_t k = 0; k < characters->size(); ++k) {
+        const int charnum = characters->at(k).charnum;
+        if (ProgramOwnsCharacter(targetSet, charnum))
+            return refuse(fileName + u", line "_s + QString::number(block->firstCharacterLine + int(k))
+                          + u": character "_s + QString::number(charnum)
+                          + u" is of the font and block graphics of Character Set 0 (32 to 143), which belong to "_s
+                            u"the program: only the shades (0 to 15) and the user-defined graphics (144 up) can be "_s
+                            u"loaded into it."_s
+                          + kNothingLoaded);
+    }
 
     try {
         core::Connection &db = core::AdventureConnection();

@@ -40,10 +40,16 @@ struct LoadOutcome
     int rowsChanged = 0;
 };
 
+// Whether character `charnum` of set `charset` belongs to the program: set
+// 0's font and block graphics (32-143), which neither the glyph editor nor a
+// load changes.
+bool ProgramOwnsCharacter(int charset, int charnum);
+
 // Loads the set `item` of the file at `path` into set `targetSet`. The whole
 // set is read and checked first (nine fields per line, whole numbers 0-255,
 // every character present in the target set, the ENDSET there; set 0 takes
-// only a set named "Default"), then the rows are written in one transaction:
+// only a set named "Default", and none of the characters the program owns,
+// the line of the first named), then the rows are written in one transaction:
 // on any refusal or failure the database is left as it was.
 LoadOutcome LoadCharacterSetInto(const QString &path, const QString &item, int targetSet);
 

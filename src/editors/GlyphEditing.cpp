@@ -3,8 +3,11 @@
 #include "CharSetFile.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/Routines.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -137,6 +140,22 @@ std::optional<int> GlyphEditing::LookUpCommand(const QString &word)
         conum = rs.intValue(u"conum"_s);
     rs.close();
     return conum;
+}
+
+bool GlyphEditing::CommandBoxTakes(QChar c)
+{
+    return core::IsBlankChar(QString(c)) || core::IsVisibleChar(QString(c));
+}
+
+std::optional<QString> GlyphEditing::CommandRefusal(const QString &typed)
+{
+    const QString word = core::StringFunctions(typed, u"collapse"_s);
+    const QString whole = typed.simplified();
+    if (!std::all_of(typed.begin(), typed.end(), CommandBoxTakes))
+        return u"Invalid command "_s + whole;
+    if (word.isEmpty() || LookUpCommand(word))
+        return std::nullopt;
+    return u"Invalid command "_s + word;
 }
 
 void GlyphEditing::update()

@@ -59,6 +59,13 @@ public:
     // A typed command: the conum of a Commands row above 400 whose coname is
     // `word` (compared as text, bound), or nullopt when there is none.
     static std::optional<int> LookUpCommand(const QString &word);
+    // Whether the Command box takes a typed character: a blank or a visible
+    // ASCII sign, as a command is written.
+    static bool CommandBoxTakes(QChar c);
+    // Why the text of the Command box is no command ("Invalid command X"),
+    // or nothing when it is one or empty. The text keeps every character
+    // typed: one the box cannot take makes it no command, never a shorter one.
+    static std::optional<QString> CommandRefusal(const QString &typed);
 
     // Writes strCharVals into the row's charvals when something changed
     // (redrawing first). Raises OrvixError when the write fails.

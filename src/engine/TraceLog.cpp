@@ -2,8 +2,11 @@
 
 #include "core/Cp1252.h"
 #include "core/FileReplace.h"
+#include "core/PromptService.h"
 
 #include <QDir>
+
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,17 +42,28 @@ bool TraceLog::open()
     const QString folder = m_folder.isEmpty() ? QDir::currentPath() : m_folder;
     m_fileName = QDir(folder).filePath(NameFor(now));
     // A link planted under the log's name leads nowhere that matters.
-    if (!core::LandingRefusal(m_fileName).isEmpty()) {
-        m_failed = true;
+    if (const QString refusal = core::LandingRefusal(m_fileName); !refusal.isEmpty()) {
+        fail(u"The trace log cannot be made as "_s + m_fileName + u": "_s + refusal
+             + u". No trace is written while flags 1004 and 1005 stay set."_s);
         return false;
     }
     m_file = std::make_unique<QFile>(m_fileName);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_failed = true;
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        const QString reason = m_file->errorString();
         m_file.reset();
+        fail(u"The trace log cannot be made as "_s + m_fileName + u": "_s + reason
+             + u". No trace is written while flags 1004 and 1005 stay set."_s);
         return false;
     }
     return true;
+}
+
+void TraceLog::fail(const QString &message)
+{
+    // Said once: the trace then stays off until the next run starts one.
+    m_failed = true;
+    close();
+    core::prompts().message(message, u"Error"_s);
 }
 
 void TraceLog::write(const QString &text, Mode mode)
@@ -62,12 +76,20 @@ void TraceLog::write(const QString &text, Mode mode)
     case Line: {
         m_pending += text;
         const QByteArray bytes = core::toCp1252(m_pending) + "\r\n";
-        // A write the disk took only in part, or a flush that fails, ends the trace.
-        if (m_file && (m_file->write(bytes) != bytes.size() || !m_file->flush())) {
-            m_failed = true;
-            close();
-        }
         m_pending.clear();
+        if (!m_file)
+            break;
+        // A write the disk took only in part, or a flush that fails, ends
+        // the trace: the part of the line is taken back, so the file ends
+        // with a whole line, and the reason is said.
+        const qint64 whole = m_file->pos();
+        errno = 0;
+        if (m_file->write(bytes) == bytes.size() && m_file->flush())
+            break;
+        const QString reason = core::WriteFailureReason(m_file->handle(), errno);
+        m_file->resize(whole);
+        fail(u"The trace log cannot be written to "_s + m_fileName + u": "_s + reason
+             + u". It is closed; it holds the lines written before."_s);
         break;
     }
     case Continued:

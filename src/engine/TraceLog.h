@@ -21,7 +21,9 @@ public:
     // empties the pending line.
     void reset();
     // Adds a piece; the file is created on the first write. A failure to
-    // create or write the file gives up the trace for the rest of the run.
+    // create or write the file gives up the trace for the rest of the run,
+    // said once in the "Error" box with the file and the reason; a line the
+    // disk took only in part is taken back.
     void write(const QString &text, Mode mode);
     void close();
 
@@ -37,6 +39,7 @@ public:
 
 private:
     bool open();
+    void fail(const QString &message);
 
     std::unique_ptr<QFile> m_file;
     bool m_created = false;

@@ -339,7 +339,7 @@ namespace {
 // Every check of the open adventure before the export's read-back; false in
 // `result` for a finding; nullopt when the run stops at once (a decompiled
 // adventure that cannot be checked further).
-std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &add, Yielder &yield)
+std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &add, Yielder &yield, bool &warned)
 {
     const core::CoreState &cs = core::coreState();
     core::Connection &db = core::AdventureConnection();
@@ -385,9 +385,10 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
     if (cs.UseCharSets && sourceType.isEmpty()) {
         // A heading of its own, so that no finding reads as another check's.
         add(u"Verifying every text for letters the character sets draw as glyphs (named, not errors)"_s, false);
-        bool warned = true;
-        PrintedFindings warnings(add, yield, warned);
+        bool none = true;
+        PrintedFindings warnings(add, yield, none);
         verify::CheckCharSetLetters(db, warnings);
+        warned = !none;
     }
     // What the engine would follow to a row that is not there.
     // What the engine prints of its own accord, and what the player can type.
@@ -412,13 +413,17 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
 
 } // namespace
 
-bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yieldToWindow)
+bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yieldToWindow,
+                     bool *warned)
 {
     const core::ReturnFreeMemoryAtEnd returned;
     Yielder yield(yieldToWindow);
     // The checks' look-ups and rows are let go before the export's writer
     // and reader build a whole file and adventure.
-    const std::optional<bool> checked = CheckTheAdventure(caption, add, yield);
+    bool named = false;
+    const std::optional<bool> checked = CheckTheAdventure(caption, add, yield, named);
+    if (warned)
+        *warned = named;
     if (!checked)
         return false;
     bool result = *checked;

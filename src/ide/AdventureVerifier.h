@@ -20,6 +20,11 @@ struct VerifyState
     bool VerifyDone = false;
     // Set once an adventure has been played from the authoring program.
     bool StartedFromIDE = false;
+    // Why the export's work copy could not be written ("Cannot write the
+    // work copy in <folder>: <reason>"), when that alone failed the check:
+    // the folder and the disk are at fault, not the adventure. Empty
+    // otherwise; each check for an export target sets it anew.
+    QString WorkCopyFailure;
 };
 
 VerifyState &verifyState();
@@ -40,8 +45,11 @@ ExportTarget ExportTargetOf(const QString &sourceType);
 
 // Checks the open adventure and writes each finding through `add`. `caption`
 // opens the first line; `yield` is called about every 50 ms inside the long
-// loops so a window keeps painting. True when nothing was found. Writes
-// nothing to the database; database errors raise core::OrvixError.
-bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yield = {});
+// loops so a window keeps painting. True when nothing was found. `warned`,
+// when given, is set when a warning was written (the letters the character
+// sets draw as glyphs), which leaves the result true. Writes nothing to the
+// database; database errors raise core::OrvixError.
+bool VerifyAdventure(const QString &caption, const StatusSink &add, const std::function<void()> &yield = {},
+                     bool *warned = nullptr);
 
 } // namespace orvix::ide

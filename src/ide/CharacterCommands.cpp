@@ -7,6 +7,7 @@
 #include "core/Error.h"
 #include "core/PromptService.h"
 #include "core/gui/RecordsetTableModel.h"
+#include "editors/CharSetTransfer.h"
 #include "editors/ui/frmCharEditor.h"
 #include "editors/ui/frmLoadSaveSets.h"
 
@@ -106,7 +107,7 @@ void saveCharacterSets(frmOrvIDEMain &window)
 
 QString CharacterEditRefusal(int charset, int charnum)
 {
-    if (charset == 0 && charnum >= 32 && charnum <= 143)
+    if (editors::ProgramOwnsCharacter(charset, charnum))
         return u"Character "_s + QString::number(charnum) + u" cannot be edited"_s;
     return {};
 }

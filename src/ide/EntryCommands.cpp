@@ -244,6 +244,7 @@ void mnufileAddEntry_Click(frmOrvIDEMain &window)
     core::CoreState &cs = core::coreState();
     entryState().blnAddBefore = false;
     bool shown = true;
+    // The tables here are those TableHasAdd names: no other is offered Add.
     switch (cs.CurrentSet) {
     case 1: shown = addLocation(window); break;
     case 2: shown = addNumbered(window, {u"Messages", u"msgnum", u"messages", u"frmBothMessages"}); break;

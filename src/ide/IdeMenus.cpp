@@ -3,6 +3,9 @@
 #include "TableViews.h"
 #include "core/TableCatalogue.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::ide {
@@ -162,7 +165,16 @@ std::array<EditCommandState, 11> EditCommandStates(int currentSet, int esNum, co
     }};
     for (size_t i = 0; i < states.size(); ++i)
         states[i].allowed = allowed[i];
+    // A command that would do nothing is not offered, menu nor shortcut.
+    states[0].allowed = states[0].allowed && TableHasAdd(currentSet);
+    states[1].allowed = states[1].allowed && currentSet == core::Slot::ProcessTables;
     return states;
+}
+
+bool TableHasAdd(int currentSet)
+{
+    static constexpr int withAdd[] = {1, 2, 4, 6, 7, 8, 9, 33, 34};
+    return std::find(std::begin(withAdd), std::end(withAdd), currentSet) != std::end(withAdd);
 }
 
 std::vector<MenuSwitch> AdventureViewSwitches(const QString &adventureType, bool useCharSets, bool useGraphics,

@@ -63,8 +63,14 @@ struct EditCommandState
 // For table `currentSet` (process view `esNum`) with its eleven switches in
 // the dictionary's order (AllowAdd, AllowAddBef, AllowDelete, AllowEdit,
 // AllowLoad, AllowSave, AllowPrint, AllowPrPre, AllowImpExp, AllowExp,
-// AllowChgSort).
+// AllowChgSort). Add and Add Before are offered only on the tables they
+// have a command for, whatever the switches say.
 std::array<EditCommandState, 11> EditCommandStates(int currentSet, int esNum, const std::array<bool, 11> &allowed);
+
+// Whether Edit > Add has a command for table `currentSet`: locations,
+// messages, objects, process tables, system messages, the vocabulary, flags,
+// character sets and pictures. There is none for process descriptions.
+bool TableHasAdd(int currentSet);
 
 // A menu entry an opened adventure switches: enabled or not, and shown when `show`.
 struct MenuSwitch

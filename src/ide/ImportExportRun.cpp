@@ -654,9 +654,13 @@ RunOutcome ExportIt(const QString &format, const QString &targetPath, formats::I
         outcome.message = refusal;
         return outcome;
     }
+    verifyState().WorkCopyFailure.clear();
     if (!verify || !verify(format)) {
-        // The verifier shows its findings itself; nothing is written.
-        reporter.addToStatusCR(u"The adventure did not pass verification: nothing was written."_s);
+        // The verifier shows its findings itself; nothing is written. A work
+        // copy the disk would not take is no fault of the adventure's.
+        const QString workCopy = verifyState().WorkCopyFailure;
+        reporter.addToStatusCR(workCopy.isEmpty() ? u"The adventure did not pass verification: nothing was written."_s
+                                                  : workCopy + u": nothing was written."_s);
         outcome.refused = true;
         return outcome;
     }

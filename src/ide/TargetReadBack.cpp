@@ -50,6 +50,14 @@ QString OfTheFile(QString text, const QString &work)
     return text.replace(work, QFileInfo(work).fileName());
 }
 
+// The check could not write the work copy: said as such, and kept for the
+// export to say instead of a failed verification.
+void workCopyFailed(const QString &why, const StatusSink &add)
+{
+    verifyState().WorkCopyFailure = why;
+    add(why + u". The adventure is not at fault: the check writes the file there and reads it back."_s, false);
+}
+
 } // namespace
 
 QString ExportFormatOfTarget(const QString &sourceType)
@@ -83,6 +91,7 @@ formats::ReadBackResult ReadExportBack(const QString &format, const QString &fil
 void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const std::function<void()> &yield,
                          bool &result)
 {
+    verifyState().WorkCopyFailure.clear();
     const QString format = ExportFormatOfTarget(sourceType);
     if (format.isEmpty())
         return;
@@ -95,7 +104,7 @@ void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const
     core::PendingWorkFolder folder(QDir::tempPath() + u"/.orvix-readback-XXXXXX"_s);
     if (!folder.isValid()) {
         result = false;
-        add(u"No work folder can be made to write the file in: "_s + folder.errorString(), false);
+        workCopyFailed(u"Cannot make the work copy's folder in "_s + QDir::tempPath() + u": "_s + folder.errorString(), add);
         return;
     }
     const QString name = QFileInfo(core::databaseState().DatabasePath).completeBaseName();
@@ -105,6 +114,15 @@ void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const
     QString error;
     if (!WriteExportFile(format, work, quiet, &error)) {
         result = false;
+        // The writer could not put the file on the disk: the folder is at
+        // fault, not the adventure, and the message names it and why.
+        if (const QString unwritten = u"Cannot write "_s + work + u": "_s; error.startsWith(unwritten)) {
+            QString reason = error.mid(unwritten.size());
+            if (reason.endsWith(u'.'))
+                reason.chop(1);
+            workCopyFailed(u"Cannot write the work copy in "_s + folder.path() + u": "_s + reason, add);
+            return;
+        }
         add(u"The "_s + format + u" export cannot write its file: "_s + OfTheFile(error, work), false);
         return;
     }

@@ -79,6 +79,7 @@ void frmVerify::Timer1_Timer()
     m_feed->show();
     VerifyState &vs = verifyState();
     bool passed = false;
+    bool warned = false;
     // The lines reach the box each time the window may paint, not one by
     // one: what it shows at every paint is the same.
     m_holding = true;
@@ -88,7 +89,8 @@ void frmVerify::Timer1_Timer()
             [this] {
                 m_feed->show();
                 QCoreApplication::processEvents();
-            });
+            },
+            &warned);
     } catch (const core::OrvixError &e) {
         AddToStatus(e.message());
         AddToStatus(u"Verify Completed"_s);
@@ -105,8 +107,8 @@ void frmVerify::Timer1_Timer()
         }
     }
     cmdOK->setEnabled(true);
-    // A check that passed found nothing to print.
-    cmdPrint->setEnabled(!passed);
+    // Whatever the list holds of findings, warnings too, can be printed.
+    cmdPrint->setEnabled(!passed || warned);
 }
 
 void frmVerify::cmdOK_Click()

@@ -551,7 +551,6 @@ bool BrennListingReader::endsWithoutSystemMessages(const QString &line)
         return false;
     m_state = 12;
     m_refeed = false;
-    m_reporter.AddToStatusCR(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s);
     if (pictures)
         picturesWithoutCharacterSet();
     return true;
@@ -574,7 +573,6 @@ void BrennListingReader::endAfterObjectWords()
 {
     requireEveryObject(m_objectWords, u"its word"_s);
     m_reporter.AddToStatus(u"Loaded Brenn Object Words. \r\nObjects given a weight of 0 and no Object Adjective. \r\n"_s);
-    m_reporter.AddToStatusCR(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s);
     m_reporter.AddToStatusCR(u"The listing ends after its object words: the character set of a new Brenn adventure "_s
                              u"is taken."_s);
     m_state = 13;

@@ -69,9 +69,9 @@ bool BuildWithBuilder(const QString &path, QString *error)
 // listing); the engine prints more of its own accord under the Brenn rules.
 // Those the listing lacks get the texts of a new Brenn adventure, and the
 // script texts go where the engine never looks, so the game plays as a new
-// one would; the status names what was added. A listing without the section
-// took every text of a new Brenn adventure, as the status said already: no
-// number of them is named as missing from it.
+// one would; the status names what was added. Of a listing without the
+// section one line names exactly what was taken: no number of them is named
+// as missing from it.
 void CompleteSystemMessages(ImportReporter &reporter, bool listingHasThem)
 {
     dbcreate::SystemMessageAdditions added;
@@ -83,8 +83,8 @@ void CompleteSystemMessages(ImportReporter &reporter, bool listingHasThem)
     if (const QString refusal = dbcreate::SystemMessageRefusal(added, u"the listing"_s); !refusal.isEmpty())
         throw ListingFault(0, refusal);
     if (!listingHasThem) {
-        added.engineTexts.clear();
-        added.gapTexts.clear();
+        reporter.AddToStatusCR(dbcreate::SystemMessagesTakenNote(added, u"the listing"_s));
+        return;
     }
     for (const QString &note : dbcreate::SystemMessageAdditionNotes(added, u"the listing"_s))
         reporter.AddToStatusCR(note);

@@ -184,17 +184,14 @@ void checkCondActs(const Entries &read, core::Connection &db, FindingSink &sink,
     QHash<QString, Checked> checked;
     bool first = true;
     int previous = 0;
-    int counter = 0;
     read([&](const EntryView &e) {
         const int process = e.table;
         if (first || process != previous) {
             sink.progress(u" "_s, false);
             sink.progress(u"    Process "_s + e.string(EntryTable), false);
-            counter = 0;
             first = false;
             previous = process;
         }
-        ++counter;
         auto known = checked.constFind(borrowed(e.text(EntryCondActs)));
         if (known == checked.cend()) {
             const QString text = e.string(EntryCondActs);
@@ -208,8 +205,8 @@ void checkCondActs(const Entries &read, core::Connection &db, FindingSink &sink,
                 refs.emplace(db);
             sink.found(condActFinding(e, known->message, known->place, *refs));
         }
-        if (counter % 5 == 0)
-            sink.progress(QString::number(counter) + u" "_s, true);
+        // No count of the entries goes out: the lines are the list of
+        // findings that is shown and printed, and a count is none.
         sink.yield();
     });
 }

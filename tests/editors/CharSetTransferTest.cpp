@@ -118,6 +118,26 @@ TEST_F(CharSetTransfer, SetZeroTakesOnlyADefaultSet)
     EXPECT_TRUE(rows.contains(u"0/65 Default: 0 0 0 0 0 0 0 0"_s)) << "the font is not in a set-0 file";
 }
 
+// Set 0's font and block graphics belong to the program: a Default set that
+// holds one of them is refused at its line, and nothing is loaded.
+TEST_F(CharSetTransfer, SetZeroRefusesTheProgramsCharactersAtTheirLine)
+{
+    const QStringList before = allRows();
+    for (const int charnum : {32, 65, 143}) {
+        SCOPED_TRACE(charnum);
+        const QString path = chrFile(u"font.chr"_s, "CHARSETS\r\nDelim=|\r\nSET0000\r\nDefault\r\n"
+                                                    "144|1|2|3|4|5|6|7|8\r\n"
+                                                    + QByteArray::number(charnum) + "|1|1|1|1|1|1|1|1\r\nENDSET\r\n");
+        const LoadOutcome outcome = LoadCharacterSetInto(path, u"SET0000 - Default"_s, 0);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, u"font.chr, line 6: character "_s + QString::number(charnum)
+                                     + u" is of the font and block graphics of Character Set 0 (32 to 143), which "_s
+                                       u"belong to the program: only the shades (0 to 15) and the user-defined "_s
+                                       u"graphics (144 up) can be loaded into it. Nothing was loaded."_s);
+        EXPECT_EQ(allRows(), before);
+    }
+}
+
 TEST_F(CharSetTransfer, AMalformedSetChangesNothing)
 {
     // Each file's first line is good, so a row-by-row load would have

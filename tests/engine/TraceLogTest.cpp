@@ -1,11 +1,15 @@
 // The trace log: its switches, its file and how lines are built.
 
 #include "EngineTestSupport.h"
+#include "FileLimit.h"
 
 #include "core/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -63,6 +67,47 @@ TEST_F(EngineTraceTest, WritesTheStepsOfARunWhileBothSwitchesAreSet)
         u"Exiting process because of Done"_s,
     };
     EXPECT_EQ(traceLines(path), expected);
+}
+
+// A trace the disk stops taking (a file-size limit here, a full disk the
+// same) ends with its last whole line and is said once, naming the file and
+// why; one that cannot be made is said once too. The game goes on.
+TEST_F(EngineTraceTest, ATraceThatCannotBeWrittenIsSaidOnceAndStops)
+{
+    const QString path = tempPath(u"TRC20090131_142530.trc"_s);
+    const QStringList findings = InChildWithFileLimit(200, [&] {
+        prompts().allowAnyMessage();
+        setFlag(1004, 1);
+        setFlag(1005, 1);
+        run(0);
+        run(0);
+        QStringList wrong;
+        const QStringList said = prompts().messages().filter(u"trace log"_s);
+        if (said != QStringList{u"Error: The trace log cannot be written to "_s + path + u": "_s
+                                + qt_error_string(EFBIG) + u". It is closed; it holds the lines written before."_s})
+            wrong << u"said: "_s + said.join(u" | "_s);
+        return wrong;
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    const QStringList kept = traceLines(path);
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(kept.first().startsWith(u"Process 0 stack -1"_s)) << kept.join(u'\n').toStdString();
+    EXPECT_LE(QFileInfo(path).size(), 200);
+
+    prompts().allowAnyMessage();
+    engine.traceLog().setFolder(tempPath(u"no/such/folder"_s));
+    engine.traceLog().reset();
+    setFlag(1004, 1);
+    setFlag(1005, 1);
+    run(0);
+    run(0);
+    const QStringList said = prompts().messages().filter(u"trace log"_s);
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said.first().startsWith(u"Error: The trace log cannot be made as "_s
+                                        + QDir(tempPath(u"no/such/folder"_s)).filePath(u"TRC20090131_142530.trc"_s)
+                                        + u": "_s))
+        << said.first().toStdString();
+    EXPECT_TRUE(said.first().endsWith(u". No trace is written while flags 1004 and 1005 stay set."_s));
 }
 
 TEST_F(EngineTraceTest, OneSwitchAloneWritesNothing)

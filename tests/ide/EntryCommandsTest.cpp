@@ -147,6 +147,29 @@ TEST_F(EntryCommands, AddKeepsToTheLimitsOfTheType)
     EXPECT_EQ(opened, 10);
 }
 
+// Add (Ctrl+N) and Add Before (Ctrl+B) are offered on the tables they work
+// on, and on no other: the process descriptions have no Add.
+TEST_F(EntryCommands, AddIsOfferedOnlyWhereItAdds)
+{
+    const struct
+    {
+        const char16_t *view;
+        bool add, addBefore;
+    } views[] = {
+        {u"mnuViewProcDesc", false, false}, {u"mnuViewMess", true, false}, {u"mnuViewLocs", true, false},
+        {u"mnuViewFlag", true, false},      {u"mnuViewProcess3", true, true},
+    };
+    QAction *add = w.action(u"mnufileAddEntry"_s);
+    QAction *addBefore = w.action(u"mnuFileAddEntryBefore"_s);
+    EXPECT_EQ(add->shortcut(), QKeySequence(u"Ctrl+N"_s));
+    for (const auto &v : views) {
+        SCOPED_TRACE(QString::fromUtf16(v.view).toStdString());
+        run(v.view);
+        EXPECT_EQ(add->isEnabled(), v.add);
+        EXPECT_EQ(addBefore->isEnabled(), v.addBefore);
+    }
+}
+
 TEST_F(EntryCommands, AddOnAnEmptyProcessViewChoosesTheProcess)
 {
     int process = -1;

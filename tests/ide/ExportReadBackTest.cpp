@@ -16,9 +16,11 @@
 #include "adventure/RuleActions.h"
 #include "formats/AdventureComparison.h"
 #include "formats/ExportReadBack.h"
+#include "ide/AdventureVerifier.h"
 #include "ide/ImportExportRun.h"
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -644,6 +646,51 @@ TEST_F(ExportReadBack, AnExportThatFillsTheDiskNamesTheTargetAndKeepsIt)
         EXPECT_EQ(file.readAll(), "KEEP ME");
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({u"Kept.out"_s, u"whole.out"_s}));
     }
+}
+
+// An export whose adventure is sound, where only the check's work copy
+// finds no room (a file-size limit here, a full temporary folder the same),
+// names that folder and the reason, not a failed verification; Verify's
+// list says the adventure is not at fault. Nothing is written.
+TEST_F(ExportReadBack, AWorkCopyWithoutRoomNamesItsFolderNotTheAdventure)
+{
+    create(u"ORV"_s, u"Sound.tqx"_s);
+    const QString whole = tempPath(u"out/whole.sce"_s);
+    test::RecordingReporter first;
+    ASSERT_TRUE(ide::ExportIt(u"UnOrv"_s, whole, first, [](const QString &) { return true; }).done)
+        << first.status.toStdString();
+    const qint64 size = QFileInfo(whole).size();
+    ASSERT_GT(size, 2000);
+    const QString target = tempPath(u"out/Sound.sce"_s);
+    const QStringList findings = test::InChildWithFileLimit(rlim_t(size / 2), [&] {
+        QStringList wrong;
+        QStringList listed;
+        test::RecordingReporter r;
+        const ide::RunOutcome out = ide::ExportIt(u"UnOrv"_s, target, r, [&listed](const QString &format) {
+            ide::verifyState().SourceType = format;
+            const bool passed =
+                ide::VerifyAdventure(u"Verifying"_s, [&listed](const QString &line, bool) { listed << line; });
+            ide::verifyState().SourceType.clear();
+            return passed;
+        });
+        if (out.done)
+            wrong << u"the export was reported as done"_s;
+        const QString said = u"Cannot write the work copy in "_s + QDir::tempPath() + u"/.orvix-readback-"_s;
+        const QStringList lines = r.status.split(u"\r\n"_s);
+        const QStringList workCopy = lines.filter(said);
+        if (workCopy.size() != 1 || !workCopy.first().endsWith(u": "_s + qt_error_string(EFBIG)
+                                                                 + u": nothing was written."_s))
+            wrong << u"status: "_s + r.status;
+        if (r.status.contains(u"verification"_s))
+            wrong << u"said to fail verification: "_s + r.status;
+        const QStringList named = listed.filter(said);
+        if (named.size() != 1 || !named.first().contains(u"The adventure is not at fault"_s))
+            wrong << u"Verify's list: "_s + listed.join(u" | "_s);
+        if (QFileInfo::exists(target))
+            wrong << u"the target was written"_s;
+        return wrong;
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
 } // namespace

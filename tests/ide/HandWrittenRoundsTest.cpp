@@ -456,7 +456,8 @@ TEST_P(SeededListingRounds, PlaysAlikeThroughEveryFormat)
     SCOPED_TRACE(parts.name());
     QString status;
     const QString game = imported(u"UnBrenn"_s, u"quay.unb"_s, QuayListing(parts), u"quay.tqx"_s, &status);
-    EXPECT_EQ(status.contains(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s),
+    EXPECT_EQ(status.contains(u"The listing holds no system messages: system messages 0 to 31 take the texts of a "_s
+                              u"new Brenn adventure"_s),
               !parts.systemMessages)
         << status.toStdString();
     EXPECT_EQ(status.contains(u"the character set of a new Brenn adventure is taken."_s), !parts.characterSet)

@@ -918,10 +918,12 @@ TEST_F(Verifier, WindowAppendsLinesAndTheCheckYieldsOnATimeBudget)
     EXPECT_TRUE(ide::VerifyAdventure(u"Verifying"_s, [](const QString &, bool) {}, [&yields] { ++yields; }));
     EXPECT_LE(yields, clock.elapsed() / 50 + 1);
 
-    // The window's check shows in its box every line it wrote.
+    // The window's check shows in its box every line it wrote, and no count
+    // of the entries it went through: the box is the list of findings.
     ide::frmVerify checked;
     checked.Timer1_Timer();
-    EXPECT_TRUE(checked.statusText().contains(u" 3000 "_s));
+    for (const QString &count : {u"5 10 15"_s, u" 3000 "_s})
+        EXPECT_FALSE(checked.statusText().contains(count)) << checked.statusText().toStdString();
     EXPECT_TRUE(checked.statusText().endsWith(u"No Errors Found\r\n"_s));
     EXPECT_EQ(checked.txtStatus->toPlainText(), QString(checked.statusText()).replace(u"\r\n"_s, u"\n"_s));
 
@@ -1155,12 +1157,21 @@ TEST_F(Verifier, NamesTheLettersTheCharacterSetsDrawAsGlyphs)
     db().execute(u"UPDATE Locations SET locdesc = ? WHERE locnum = 1"_s,
                  {u"One"_s + QChar(core::StoredNewlineMark) + u"Two <#=140> glyph."_s});
     const auto [ok, lines] = verify();
+    {
+        // The window's list holds the warning, so Print Errors prints it.
+        ide::frmVerify window;
+        window.Timer1_Timer();
+        EXPECT_TRUE(ide::verifyState().VerifyPassed);
+        EXPECT_TRUE(window.statusText().contains(u"The character sets draw"_s));
+        EXPECT_TRUE(window.cmdPrint->isEnabled());
+    }
     core::coreState().UseCharSets = false;
     EXPECT_TRUE(ok);
     const QStringList named = lines.filter(u"The character sets draw"_s);
     ASSERT_EQ(named.size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(named[0].startsWith(
-        u"Message 1 field msgmsg: The character sets draw \u00e9 as glyph 233, \u00df as glyph 223, not as the letters"_s))
+        u"Message 1 field msgmsg: The character sets draw \u00e9 as nothing, \u00df as nothing, not as the "_s
+        u"letters: write the tag of a glyph the sets hold, <#=0> to <#=15> or <#=32> to <#=164>."_s))
         << named[0].toStdString();
     EXPECT_TRUE(lines.contains(u"    \"Caf\u00e9 in the Stra\u00dfe.\""_s)) << lines.join(u'\n').toStdString();
     // Under a heading of its own, not under the check printed before it.

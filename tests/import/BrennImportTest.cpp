@@ -174,11 +174,17 @@ TEST_F(BrennImport, TheHelpsDoorListingKeepsItsOwnWords)
         added << m.captured(1);
         expected << m.captured(1) + u'|' + m.captured(2) + u"|2"_s;
     }
-    // The script's entries: door.unb has no LOAD, so no LOAD SCRI.
-    EXPECT_EQ(added, (QStringList{u"SCRI"_s, u"ON"_s, u"OFF"_s}));
+    // The script's entries: door.unb has no LOAD, so it is added and named, and so is LOAD SCRI.
+    EXPECT_EQ(added, (QStringList{u"SCRI"_s, u"ON"_s, u"OFF"_s, u"LOAD"_s}));
+    EXPECT_TRUE(log.text.contains(u"was added as noun "_s + QString::number(scalar(
+                                      u"SELECT vocnum FROM Vocabulary WHERE Word = 'LOAD'"_s).toInt())
+                                  + u", a number no word of the listing holds, for the entry LOAD SCRI that "_s
+                                    u"controls the script."_s))
+        << log.text.toStdString();
+    EXPECT_FALSE(log.text.contains(u"is not in the vocabulary"_s)) << log.text.toStdString();
     EXPECT_EQ(Column(u"SELECT Word, vocnum, voctypen FROM Vocabulary ORDER BY vocindex"_s), expected);
     EXPECT_EQ(Column(u"SELECT w1 || ' ' || w2 FROM ProcessTables WHERE CondActs LIKE 'SCRIPT%' ORDER BY canum"_s),
-              (QStringList{u"SCRI OFF"_s, u"SCRI ON"_s}));
+              (QStringList{u"SCRI OFF"_s, u"SCRI ON"_s, u"LOAD SCRI"_s}));
     EXPECT_TRUE(log.text.contains(u"All words set to Nouns."_s));
 }
 
@@ -473,12 +479,15 @@ TEST_F(BrennImport, ListingVariants)
         core::CloseDatabase();
         QFile::remove(gamePath());
     }
-    // Without the word LOAD there is no LOAD SCRI entry, and the log says why.
+    // Without the word LOAD, LOAD is added on a free number for LOAD SCRI, and named.
     {
         const QByteArray bytes = Edited(fixture(), "0000: Word  40: LOAD\r\n", "");
         ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
-        EXPECT_EQ(scalar(u"SELECT count(*) FROM ProcessTables WHERE w1 = 'LOAD'"_s).toInt(), 0);
-        EXPECT_TRUE(log.text.contains(u"The word LOAD is not in the vocabulary: no entry LOAD SCRI was added."_s));
+        EXPECT_EQ(Column(u"SELECT w1 || ' ' || w2 || ' ' || w1num FROM ProcessTables WHERE w1 = 'LOAD'"_s),
+                  QStringList{u"LOAD SCRI "_s + scalar(u"SELECT vocnum FROM Vocabulary WHERE Word = 'LOAD'"_s).toString()});
+        EXPECT_TRUE(log.text.contains(u"The word LOAD, which the listing does not hold, was added as noun"_s))
+            << log.text.toStdString();
+        EXPECT_FALSE(log.text.contains(u"The word LOAD is not in the vocabulary"_s));
         core::CloseDatabase();
         QFile::remove(gamePath());
     }

@@ -317,6 +317,13 @@ TEST_F(BrennNotation, AListShowsALongObjectTextWhole)
 
 // The system messages may be left out: those of a new Brenn adventure are
 // taken, and the status says so.
+// What a listing without system messages takes: the texts the engine prints
+// under the Brenn rules and the two script texts above them.
+const QString NoSystemMessagesLine =
+    u"The listing holds no system messages: system messages 0 to 31 take the texts of a new Brenn adventure, "_s
+    u"those the engine uses under the Brenn rules, and the script texts stand on system messages 32 and 33, "_s
+    u"which it does not print; no other system message is taken."_s;
+
 TEST_F(BrennNotation, AListingWithoutSystemMessagesImports)
 {
     for (const bool objectWords : {true, false}) {
@@ -326,9 +333,15 @@ TEST_F(BrennNotation, AListingWithoutSystemMessagesImports)
         game.objectWords = objectWords;
         const QString name = objectWords ? u"Words.tqx"_s : u"NoWords.tqx"_s;
         ASSERT_TRUE(imported(game.text(fixture()), name));
-        EXPECT_TRUE(log.text.contains(
-            u"The listing holds no system messages: those of a new Brenn adventure are taken."_s))
-            << log.text.toStdString();
+        // The status says exactly what was taken, and the table holds that and no more.
+        EXPECT_TRUE(log.text.contains(NoSystemMessagesLine)) << log.text.toStdString();
+        EXPECT_EQ(scalar(u"SELECT count(*) || ' ' || min(smsgnum) || ' ' || max(smsgnum) FROM SystemMessages"_s)
+                      .toString(),
+                  u"34 0 33"_s);
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM SystemMessages WHERE smsgnum IN (32, 33) AND smsgmsg IN "_s
+                         u"('Script IS on.', 'Script IS off.')"_s)
+                      .toInt(),
+                  2);
         EXPECT_EQ(scalar(u"SELECT smsgmsg FROM SystemMessages WHERE smsgnum = 17"_s).toString(), u"You have played"_s);
         const QString transcript = played({u"WAIT"_s, u"TURN"_s}, name);
         EXPECT_TRUE(QRegularExpression(u"You have played \\d+ turns\\."_s).match(transcript).hasMatch())
@@ -346,8 +359,7 @@ TEST_F(BrennNotation, AListingWithoutSystemMessagesNamesNoneOfThemMissing)
         game.systemMessages.reset();
         game.characterSet = characterSet;
         ASSERT_TRUE(imported(game.text(fixture()), characterSet ? u"Set.tqx"_s : u"NoSet.tqx"_s));
-        EXPECT_EQ(log.text.count(u"The listing holds no system messages: those of a new Brenn adventure are taken."_s),
-                  1)
+        EXPECT_EQ(log.text.count(NoSystemMessagesLine), 1)
             << log.text.toStdString();
         EXPECT_FALSE(QRegularExpression(u"System messages? [0-9, and]+(, which .*)? (was|were) not in the listing"_s)
                          .match(log.text)
@@ -400,7 +412,7 @@ TEST_F(BrennNotation, AListingMayEndAfterItsSystemMessages)
 // what the new adventure took in the place of each, and the game plays.
 TEST_F(BrennNotation, EachOptionalPartMayBeLeftOut)
 {
-    const QString noSystemMessages = u"The listing holds no system messages: those of a new Brenn adventure are taken."_s;
+    const QString noSystemMessages = NoSystemMessagesLine;
     const QString noCharacterSet = u"the character set of a new Brenn adventure is taken."_s;
     const QString noPictures = u"No graphics records created."_s;
     int round = 0;

@@ -216,9 +216,24 @@ void frmCharEditor::lblSquare_Click(int index)
     paintLabel(lblSquare[size_t(index)], core::SpectrumColor(m_edit.squareColour(index)));
 }
 
+std::optional<QString> frmCharEditor::commandRefusal()
+{
+    try {
+        return GlyphEditing::CommandRefusal(txtCommand->text());
+    } catch (const core::OrvixError &e) {
+        return e.message();
+    }
+}
+
 bool frmCharEditor::txtCommand_Validate()
 {
     m_checkPending = false;
+    if (const auto refusal = commandRefusal()) {
+        // The box keeps what was typed, so the author sees what was refused.
+        core::prompts().message(*refusal, u"Error"_s);
+        txtCommand->setFocus();
+        return false;
+    }
     const QString word = core::StringFunctions(txtCommand->text(), u"collapse"_s);
     txtCommand->setText(word);
     if (word.isEmpty())
@@ -228,14 +243,10 @@ bool frmCharEditor::txtCommand_Validate()
         conum = GlyphEditing::LookUpCommand(word);
     } catch (const core::OrvixError &e) {
         core::prompts().message(e.message(), u"Error"_s);
-        txtCommand->setFocus();
         return false;
     }
-    if (!conum) {
-        core::prompts().message(u"Invalid command "_s + word, u"Error"_s);
-        txtCommand->setFocus();
+    if (!conum)
         return false;
-    }
     if (*conum == 401)
         ReDraw();
     else if (*conum == 402)
@@ -268,8 +279,27 @@ void frmCharEditor::cmdUpdate_Click()
 
 void frmCharEditor::cmdExit_Click()
 {
+    // A command the editor refuses cannot hold the window: Exit offers to
+    // leave without it (and without the squares clicked, which Exit never keeps).
+    if (const auto refusal = commandRefusal()) {
+        m_checkPending = false;
+        const QString question = *refusal + u": discard it"_s
+                                 + (m_edit.blnChanged() ? u" and your changes"_s : QString()) + u" and leave?"_s;
+        if (!core::AskYesNo(question, windowTitle())) {
+            txtCommand->setFocus();
+            return;
+        }
+        discard();
+        return;
+    }
     if (!txtCommand_Validate())
         return;
+    leave();
+    QDialog::reject();
+}
+
+void frmCharEditor::discard()
+{
     leave();
     QDialog::reject();
 }
@@ -321,9 +351,10 @@ void frmCharEditor::closeEvent(QCloseEvent *event)
 
 void frmCharEditor::escape()
 {
-    // Squares clicked are only dropped once the author says so.
+    // Squares clicked are only dropped once the author says so; then the
+    // window closes, whatever the Command box holds.
     if (core::MayDiscardChanges(m_edit.blnChanged(), windowTitle()))
-        cmdExit_Click();
+        discard();
 }
 
 bool frmCharEditor::eventFilter(QObject *watched, QEvent *event)
@@ -339,6 +370,14 @@ bool frmCharEditor::eventFilter(QObject *watched, QEvent *event)
             const QString text = key->text();
             if (text.size() == 1 && text.at(0) >= u'a' && text.at(0) <= u'z') {
                 txtCommand->insert(text.toUpper());
+                return true;
+            }
+            // A character no command holds is refused as it is typed, with a word.
+            if (text.size() == 1 && text.at(0).isPrint() && !GlyphEditing::CommandBoxTakes(text.at(0))) {
+                core::prompts().message(u"The Command box takes only the letters A to Z, digits and ASCII signs: "_s
+                                            u"\""_s
+                                            + text + u"\" cannot be typed there."_s,
+                                        u"Error"_s);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {

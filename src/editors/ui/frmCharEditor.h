@@ -69,6 +69,10 @@ private:
     void leave();
     // Esc and the close box: Exit, asking first when squares were changed.
     void escape();
+    // Leaves without storing: the squares clicked and the Command box are dropped.
+    void discard();
+    // Why the Command box holds no command, or nothing (a database error is its message).
+    std::optional<QString> commandRefusal();
 
     GlyphEditing m_edit;
     QImage m_preview1;

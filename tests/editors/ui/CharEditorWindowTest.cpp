@@ -146,8 +146,10 @@ TEST_F(CharEditorWindow, AnUnknownCommandKeepsTheFocusAndTheWindowOpen)
     type(w, u"x"_s);
     EXPECT_EQ(w.txtCommand->text(), u"X"_s);
     EXPECT_TRUE(w.txtCommand->hasFocus());
-    // Exit and Update check the box too.
-    test::prompts().expectMessage(u"Invalid command X"_s).expectMessage(u"Invalid command X"_s);
+    // Update checks the box too; Exit offers to leave without the command, and No stays.
+    test::prompts()
+        .expectMessage(u"Invalid command X: discard it and leave?"_s, core::PromptAnswer::No)
+        .expectMessage(u"Invalid command X"_s);
     QTest::mouseClick(w.cmdExit, Qt::LeftButton);
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
     EXPECT_TRUE(w.isVisible());
@@ -169,6 +171,60 @@ TEST_F(CharEditorWindow, AnUnknownCommandKeepsTheFocusAndTheWindowOpen)
     w.txtCommand->clear();
     test::prompts().expectMessage(u"Invalid command X'OR'1'='1"_s);
     type(w, u"x'or'1'='1"_s);
+    w.txtCommand->clear();
+    QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// A refused command never holds the window: Exit offers to discard it (Yes
+// closes), and Esc's Yes to "Discard your changes?" closes. A character no
+// command holds is refused as it is typed, and one that reached the box
+// otherwise makes the whole text no command, never a shorter one.
+TEST_F(CharEditorWindow, ARefusedCommandNeverHoldsTheWindow)
+{
+    const struct
+    {
+        const char *name;
+        bool changed, escape;
+        const char16_t *asked;
+    } cases[] = {
+        {"Exit", false, false, u"Invalid command X: discard it and leave?"},
+        {"Exit after a click", true, false, u"Invalid command X: discard it and your changes and leave?"},
+        {"Esc after a click", true, true, u"Discard your changes?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmCharEditor w;
+        open(w);
+        if (c.changed)
+            QTest::mouseClick(w.lblSquare[10], Qt::LeftButton);
+        w.txtCommand->setText(u"X"_s);
+        w.txtCommand->setFocus();
+        test::prompts().expectMessage(QString::fromUtf16(c.asked), core::PromptAnswer::Yes);
+        if (c.escape)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(stored(1065), u"24 0 0 0 0 0 0 0"_s);
+    }
+
+    frmCharEditor w;
+    open(w);
+    QTest::keyClicks(w.txtCommand, u"x"_s);
+    test::prompts().expectMessage(u"The Command box takes only the letters A to Z, digits and ASCII signs: "_s
+                                  u"\"\u00e9\" cannot be typed there."_s);
+    QTest::sendKeyEvent(QTest::Click, w.txtCommand, Qt::Key_unknown, u"\u00e9"_s, Qt::NoModifier);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.txtCommand->text(), u"X"_s);
+    // Pasted, the letter makes the text no command: not X.
+    w.txtCommand->setText(u"C\u00e9"_s);
+    test::prompts().expectMessage(u"Invalid command C\u00e9"_s);
+    QTest::keyClick(w.txtCommand, Qt::Key_Return);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.txtCommand->text(), u"C\u00e9"_s);
+    EXPECT_FALSE(w.editing().blnChanged()) << "C ran";
     w.txtCommand->clear();
     QTest::mouseClick(w.cmdExit, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());

@@ -5,6 +5,7 @@
 #include "EntryEditorFixture.h"
 
 #include "core/CoreState.h"
+#include "core/Markup.h"
 #include "core/TableCatalogue.h"
 #include "editors/ui/MarkupPreview.h"
 #include "editors/ui/frmOrvLocation.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -122,9 +124,21 @@ TEST_F(LocationWindow, LettersTheCharacterSetsDrawOtherwiseAreNamedAsTyped)
         QTest::sendKeyEvent(QTest::Click, w.txtShortDesc, Qt::Key_unknown, QString(c), Qt::NoModifier);
     leaveFor(w.txtDEscription);
     const QString caption = w.preview()->Label2->text();
-    EXPECT_TRUE(caption.startsWith(u"Converted Short Description - The character sets draw \u00e9 as glyph 233, "
+    // é (233) has no glyph in any set; Œ (140) is a block graphic of set 0.
+    EXPECT_TRUE(caption.startsWith(u"Converted Short Description - The character sets draw \u00e9 as nothing, "
                                    u"\u0152 as glyph 140"_s))
         << caption.toStdString();
+    // Every tag the note suggests is one the editor takes, and every glyph it names has a tag.
+    QStringList suggested;
+    static const QRegularExpression tag(u"(<#=|glyph )(\\d+)"_s);
+    for (auto it = tag.globalMatch(caption); it.hasNext();) {
+        const QString number = it.next().captured(2);
+        suggested << number;
+        QString message;
+        EXPECT_TRUE(core::ValidateTag(u"#="_s + number, message)) << number.toStdString() << ' '
+                                                                  << message.toStdString();
+    }
+    EXPECT_EQ(suggested, (QStringList{u"140"_s, u"0"_s, u"15"_s, u"32"_s, u"164"_s}));
     // The note wraps under the preview: the window does not grow past the screen to show it.
     EXPECT_LE(w.minimumSizeHint().width(), widest);
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
