@@ -4,6 +4,7 @@
 #include "PackagingFixture.h"
 
 #include "core/Database.h"
+#include "engine/Engine.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "packaging/PackageBuild.h"
 
@@ -18,6 +19,7 @@
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::packaging;
+using orvix::test::PackagingTest;
 using orvix::test::prompts;
 using orvix::test::tempPath;
 using orvix::test::writeFile;
