@@ -75,13 +75,21 @@ TEST(PlayerNeeds, AreTheLibrariesThePlayerIsLinkedWith)
     }
 
     // The package that holds each library, as dpkg names it (where the
-    // library came from a package).
+    // libraries came from packages): one look for all.
+    QStringList paths;
+    QHash<QString, QString> packageOfPath;
+    for (const PlayerNeed &need : PlayerNeeds())
+        if (!need.library.isEmpty() && loaded.contains(need.library))
+            paths << QFileInfo(loaded.value(need.library)).canonicalFilePath();
+    const std::optional<QString> owners = outputOf(u"dpkg"_s, QStringList{u"-S"_s} + paths);
+    if (!owners)
+        return;
+    for (const QString &entry : owners->split(u'\n', Qt::SkipEmptyParts))
+        packageOfPath.insert(entry.section(u": "_s, 1).trimmed(), entry.section(u':', 0, 0).trimmed());
     for (const PlayerNeed &need : PlayerNeeds()) {
         if (need.library.isEmpty() || !loaded.contains(need.library))
             continue;
-        const std::optional<QString> owner = outputOf(u"dpkg"_s, {u"-S"_s, QFileInfo(loaded.value(need.library)).canonicalFilePath()});
-        if (!owner)
-            continue;
-        EXPECT_EQ(owner->section(u':', 0, 0).trimmed(), need.package) << need.library.toStdString();
+        const QString path = QFileInfo(loaded.value(need.library)).canonicalFilePath();
+        EXPECT_EQ(packageOfPath.value(path), need.package) << need.library.toStdString();
     }
 }
