@@ -99,6 +99,27 @@ QString LaidOutBreaks::words(int slot, int number, const QString &stored) const
     return text ? JoinedAt(stored, text->breaks) : stored;
 }
 
+QString LaidOutBreaks::shown(int slot, int number, const QString &stored) const
+{
+    const LaidOutText *text = of(slot, number, stored);
+    const QString &mark = core::coreState().strCurChr;
+    if (!text || mark.isEmpty())
+        return stored;
+    std::vector<int> atBlank;
+    auto next = text->breaks.begin();
+    int n = 0;
+    for (qsizetype at = stored.indexOf(mark); at >= 0 && next != text->breaks.end();
+         at = stored.indexOf(mark, at + 1), ++n) {
+        if (n != *next)
+            continue;
+        ++next;
+        const qsizetype after = at + mark.size();
+        if (after < stored.size() && stored.at(after) == u' ')
+            atBlank.push_back(n);
+    }
+    return atBlank.empty() ? stored : JoinedAt(stored, atBlank);
+}
+
 void KeepLaidOutBreaks(core::Connection &db)
 {
     db.execute(u"CREATE TABLE IF NOT EXISTS LaidOutBreaks (slot INTEGER NOT NULL, num INTEGER NOT NULL, "_s

@@ -61,6 +61,12 @@ public:
     const LaidOutText *of(int slot, int number, const QString &stored) const;
     // `stored` with its layout breaks joined; `stored` itself when it has none.
     QString words(int slot, int number, const QString &stored) const;
+    // `stored` as the screen shows it: each layout break made at a blank
+    // (the blank then opens the next line) taken out, so the author's blanks
+    // stand between the words again and the screen breaks the line where its
+    // own width falls; a break made inside a word stays. `stored` itself
+    // when it has none.
+    QString shown(int slot, int number, const QString &stored) const;
 
     // Each text the record speaks for: its slot, its number and its layout
     // breaks, in slot and number order.

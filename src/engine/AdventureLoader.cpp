@@ -192,7 +192,7 @@ void readFlags(core::Connection &db, EngineState &s)
     s.intAutoFlags.assign(size_t(s.F), 0);
 }
 
-void readObjects(core::Connection &db, EngineState &s, bool orvix)
+void readObjects(core::Connection &db, EngineState &s, bool orvix, const adventure::LaidOutBreaks &layout)
 {
     const core::QueryResult r = db.query(
         orvix ? u"SELECT objnum, objloc, objweight, objattrn, objnumnoun, objnumadject FROM objects"_s
@@ -207,8 +207,6 @@ void readObjects(core::Connection &db, EngineState &s, bool orvix)
     s.intRamObjects.assign(size_t(s.O), 0);
     s.strObjTexts.assign(orvix ? 0 : size_t(s.O), QString());
     s.strObjWords.assign(orvix ? 0 : size_t(s.O), QString());
-    const adventure::LaidOutBreaks layout =
-        orvix ? adventure::LaidOutBreaks() : adventure::LaidOutBreaks::Read(db);
     static const QString kFields[ObjectAttributes] = {u"ObjLoc"_s, u"ObjWeight"_s, u"ObjAttrN"_s, u"ObjNumNoun"_s,
                                                       u"ObjNumAdject"_s};
     for (const auto &row : r.rows) {
@@ -217,13 +215,14 @@ void readObjects(core::Connection &db, EngineState &s, bool orvix)
         for (int a = 0; a < ObjectAttributes; ++a)
             s.setObject(n, a, storedInt16(row[size_t(a) + 1], where, kFields[a]));
         if (!orvix) {
-            s.strObjTexts[size_t(n)] = textOf(row[6]);
-            s.strObjWords[size_t(n)] = layout.words(core::Slot::Objects, n, s.strObjTexts[size_t(n)]);
+            const QString stored = textOf(row[6]);
+            s.strObjWords[size_t(n)] = layout.words(core::Slot::Objects, n, stored);
+            s.strObjTexts[size_t(n)] = layout.shown(core::Slot::Objects, n, stored);
         }
     }
 }
 
-void readLocations(core::Connection &db, EngineState &s, bool orvix)
+void readLocations(core::Connection &db, EngineState &s, bool orvix, const adventure::LaidOutBreaks &layout)
 {
     const core::QueryResult r = db.query(
         orvix ? u"SELECT locnum, numexits, numericexits, pickey, picloc FROM locations WHERE locnum >= 0"_s
@@ -262,7 +261,7 @@ void readLocations(core::Connection &db, EngineState &s, bool orvix)
                 items.push_back(numberToken(tokens[k], where));
         }
         if (!orvix) {
-            s.strLocTexts[size_t(n)][1] = textOf(row[5]);
+            s.strLocTexts[size_t(n)][1] = layout.shown(core::Slot::Locations, n, textOf(row[5]));
             s.strLocTexts[size_t(n)][2] = textOf(row[6]);
         }
     }
@@ -272,7 +271,7 @@ void readLocations(core::Connection &db, EngineState &s, bool orvix)
         s.setExitNumbers(n, exits[size_t(n)]);
 }
 
-void readMessages(core::Connection &db, EngineState &s)
+void readMessages(core::Connection &db, EngineState &s, const adventure::LaidOutBreaks &layout)
 {
     const core::QueryResult sys = db.query(u"SELECT smsgnum, smsgmsg FROM systemmessages"_s);
     std::vector<int> numbers;
@@ -282,8 +281,9 @@ void readMessages(core::Connection &db, EngineState &s)
     s.S = int(numbers.size());
     s.strSysMessages.assign(size_t(s.S), {});
     for (const auto &row : sys.rows) {
-        const QString text = textOf(row[1]);
-        s.strSysMessages[size_t(rowNumber(row[0]))] = {text, core::StripTags(text)};
+        const int n = rowNumber(row[0]);
+        const QString text = layout.shown(core::Slot::SystemMessages, n, textOf(row[1]));
+        s.strSysMessages[size_t(n)] = {text, core::StripTags(text)};
     }
 
     const core::QueryResult msg = db.query(u"SELECT msgnum, msgmsg FROM messages"_s);
@@ -293,8 +293,10 @@ void readMessages(core::Connection &db, EngineState &s)
     checkDense(numbers, u"Messages"_s, u"message"_s);
     s.M = int(numbers.size());
     s.strMessages.assign(size_t(s.M), QString());
-    for (const auto &row : msg.rows)
-        s.strMessages[size_t(rowNumber(row[0]))] = textOf(row[1]);
+    for (const auto &row : msg.rows) {
+        const int n = rowNumber(row[0]);
+        s.strMessages[size_t(n)] = layout.shown(core::Slot::Messages, n, textOf(row[1]));
+    }
 }
 
 void readVocabulary(core::Connection &db, EngineState &s, int wordLength)
@@ -583,17 +585,21 @@ LoadOutcome ReadAdventure(core::Connection &db, EngineState &s)
         const bool orvix = s.Adventure.AdvenType.toLower() == u"orvix"_s;
         reading = u"Flags"_s;
         readFlags(db, s);
+        // The breaks a listing's layout made, for the texts read here (an
+        // Orvix adventure's texts are read as they are shown).
+        reading = u"LaidOutBreaks"_s;
+        const adventure::LaidOutBreaks layout = orvix ? adventure::LaidOutBreaks() : adventure::LaidOutBreaks::Read(db);
         reading = u"Objects"_s;
-        readObjects(db, s, orvix);
+        readObjects(db, s, orvix, layout);
         reading = u"Locations"_s;
-        readLocations(db, s, orvix);
+        readLocations(db, s, orvix, layout);
         s.M = 0;
         s.S = 0;
         s.strMessages.clear();
         s.strSysMessages.clear();
         reading = u"Messages"_s;
         if (!orvix)
-            readMessages(db, s);
+            readMessages(db, s, layout);
         reading = u"Vocabulary"_s;
         readVocabulary(db, s,
                        s.WordLettersRead > 0 ? s.WordLettersRead

@@ -105,6 +105,7 @@ bool Engine::loadAdventure()
     o.OutputColumn = 0;
     o.LastRichPieceBlank = false;
     o.LastScreenPieceBlank = false;
+    o.RichWordInFront = false;
     engine::CHARSET(a.Font);
     engine::FNTSIZE(a.FontSize);
     o.ScreenInk = a.TextColor;

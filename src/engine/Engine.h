@@ -259,6 +259,7 @@ public:
     // ---- Pictures ----------------------------------------------------------------
     void GRAPHIC(int n);
     void ShowLocationPicture(int loc);
+    QByteArray locationPicture(int loc, const QString &path);
     void PICTURE(int n);
 
     // ---- Movement and automatic flag steps -------------------------------------

@@ -6,6 +6,7 @@
 #include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/Paths.h"
 
 #include <QFileInfo>
 
@@ -26,7 +27,45 @@ QByteArray readPicture(const QString &stored)
     return core::ReadFileInFolder(folder, stored, core::LargestPictureFile).value_or(QByteArray());
 }
 
+// The copy of the picture `path` an adventure that keeps its pictures in the
+// database holds: the location's (or, for -1, the default picture's) stored
+// picture when it was stored from that very path; empty otherwise. A field
+// that holds no bytes (a copy emptied), or more than a picture file may
+// hold, is none; what the bytes show is the screen's to tell, as of a file.
+QByteArray storedPicture(int loc, const QString &path)
+{
+    const core::QueryResult r =
+        loc < 0 ? core::AdventureConnection().query(u"SELECT defpicgraphic, olddefpicloc FROM adventure"_s)
+                : core::AdventureConnection().query(u"SELECT picgraphic, oldpicloc FROM locations WHERE locnum = ?"_s,
+                                                    {loc});
+    if (r.rows.empty())
+        return {};
+    const QVariant &bytes = r.rows.front()[0];
+    const QString from = r.rows.front()[1].toString();
+    if (bytes.typeId() != QMetaType::QByteArray
+        || core::NormalizeStoredPath(from.trimmed()) != core::NormalizeStoredPath(path.trimmed()))
+        return {};
+    const QByteArray picture = bytes.toByteArray();
+    return picture.size() > core::LargestPictureFile ? QByteArray() : picture;
+}
+
 } // namespace
+
+// The one loader of a location's picture, for Run & Test and the player
+// alike: the copy kept in the database when the adventure keeps its
+// pictures there (a packaged game carries no picture file), else the file.
+QByteArray Engine::locationPicture(int loc, const QString &path)
+{
+    if (m_s.Adventure.GraphicsInDb) {
+        try {
+            if (QByteArray stored = storedPicture(loc, path); !stored.isEmpty())
+                return stored;
+        } catch (const core::OrvixError &) {
+            // An unreadable row leaves the file to show, as without the copy.
+        }
+    }
+    return readPicture(path);
+}
 
 void Engine::GRAPHIC(int n)
 {
@@ -54,13 +93,14 @@ void Engine::ShowLocationPicture(int loc)
 
     const QString &own = m_s.strLocTexts[size_t(loc)][0];
     const QString &fallback = m_s.strLocTexts[size_t(m_s.L + 1)][0];
-    const QString path = due && !own.isEmpty() ? own : fallback;
+    const bool ownShown = due && !own.isEmpty();
+    const QString path = ownShown ? own : fallback;
     if (path != m_s.strShownPicture) {
         if (path.trimmed().isEmpty()) {
             m_s.strShownPicture = path;
         } else {
             // A missing or unreadable file leaves the old picture (and its name).
-            const QByteArray bytes = readPicture(path);
+            const QByteArray bytes = locationPicture(ownShown ? loc : -1, path);
             if (!bytes.isEmpty() && m_host.showLocationPicture(bytes))
                 m_s.strShownPicture = path;
         }

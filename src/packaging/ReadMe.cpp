@@ -1,4 +1,5 @@
 #include "ReadMe.h"
+#include "PlayerNeeds.h"
 
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
@@ -7,6 +8,7 @@
 #include "core/Routines.h"
 #include "core/StoredLetters.h"
 
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,14 +18,21 @@ namespace {
 
 const QString kCrLf = u"\r\n"_s;
 
-// Line breaks of every kind (the stored newline mark, LF, CR LF) as CR LF.
-QString withCrLf(QString text)
+// Typed line ends (LF, CR LF, CR) as CR LF.
+QString typedWithCrLf(QString text)
 {
-    text.replace(QChar(core::StoredNewlineMark), u'\n');
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     text.replace(u'\n', kCrLf);
-    // The letter the adventure keeps as its tag is the letter in a plain file.
+    return text;
+}
+
+// A text the adventure stores: its line-break mark and line ends as CR LF,
+// and the letter Oe, which it keeps as its tag, the letter of a plain file.
+QString withCrLf(QString text)
+{
+    text.replace(QChar(core::StoredNewlineMark), u'\n');
+    text = typedWithCrLf(std::move(text));
     text.replace(core::LetterOeTag(), QString(QChar(core::StoredNewlineMark)));
     return text;
 }
@@ -54,10 +63,10 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
 {
     QString out;
     auto line = [&out](const QString &text) { out += text + kCrLf; };
-    auto wrapped = [&line](const QString &text) { line(withoutClosingBlanks(core::WrapText(withCrLf(text), 70))); };
+    auto wrappedAsIs = [&line](const QString &text) { line(withoutClosingBlanks(core::WrapText(text, 70))); };
     // The adventure's texts show no mark-up: "&amp;", which the About page asks for, is "&".
-    auto wrappedShown = [&line](const QString &text) {
-        line(withoutClosingBlanks(core::WrapText(core::DecodeEntities(withCrLf(text)), 70)));
+    auto wrappedShown = [&wrappedAsIs](const QString &stored) {
+        wrappedAsIs(core::DecodeEntities(withCrLf(stored)));
     };
 
     line(u"This is the Zip file for the Orvix game"_s);
@@ -79,6 +88,14 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
     } else {
         line(u"The Orvix Engine that plays the game is in this ZipFile: start"_s);
         line(engineName + u" and load the game with File > Load Adventure."_s);
+        // The player a package carries is linked with libraries a player's
+        // machine may lack: named here, with the command that installs them
+        // (on one line, to be copied whole).
+        QStringList needs = PlayerNeedNames();
+        const QString last = needs.size() > 1 ? needs.takeLast() : QString();
+        wrappedAsIs(engineName + u" needs "_s + needs.join(u", "_s) + (last.isEmpty() ? QString() : u" and "_s + last)
+                    + u" on the player's machine. On Debian 12 this one command installs them:"_s);
+        line(u"    "_s + PlayerInstallCommand());
     }
     line(u"The latest version of the engine is on the Orvix web page, https://orvix.org/"_s);
     line(QString());
@@ -94,9 +111,11 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
     line(u"include when reporting bugs or problems."_s);
     line(QString());
     line(u"Questions on the Adventure should be directed to the Author."_s);
-    if (!blank(userText)) {
+    // The author's own text, typed in the window, is written as typed: its Oe
+    // is the letter, not the adventure's line-break mark.
+    if (!typedWithCrLf(userText).trimmed().isEmpty()) {
         line(QString());
-        wrapped(userText);
+        wrappedAsIs(typedWithCrLf(userText));
     }
     line(QString());
     line(QString());

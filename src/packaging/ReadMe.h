@@ -12,8 +12,12 @@ namespace orvix::packaging {
 // on support, the author's own text, and the list of the files (the names
 // the archive holds them by). `engineName` is the name the archive holds the
 // player by, empty when the package has none: only then does the ReadMe say
-// that the game needs the engine installed. Every line, the last one
-// included, ends with CR LF; texts are wrapped at 70 columns.
+// that the game needs the engine installed; with it, the ReadMe names what
+// the player needs on the player's machine and the command that installs it
+// (PlayerNeeds.h). The adventure's stored texts are written as they read
+// (the line-break mark a line end, the Oe tag the letter); the author's own
+// text as typed. Every line, the last one included, ends with
+// CR LF; texts are wrapped at 70 columns.
 QString BuildReadMe(const AdventureFields &adventure, bool subDirs, const QString &userText,
                     const QStringList &fileNames, const QString &engineName = QString());
 

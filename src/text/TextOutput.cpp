@@ -78,9 +78,15 @@ qsizetype findLineEnd(QStringView text, qsizetype from)
     return -1;
 }
 
+// A piece of the text being printed: a word in front of the line's lone
+// blank goes on there (PrintPiece, from outside, ends it).
 void print(const QString &piece)
 {
-    PrintPiece(piece);
+    // A piece without entities, as most are, is printed as it is.
+    if (FindChar(piece, u'&') < 0)
+        printDecodedPiece(piece);
+    else
+        printDecodedPiece(DecodeEntities(piece));
 }
 
 // A line break owed before the next text (BreakBeforeNextText) is the
@@ -451,6 +457,7 @@ void ScreenNewLine()
     OutputState &o = instance();
     o.LineEnded = true;
     o.BreakOwed = false;
+    o.RichWordInFront = false;
     if (TextSurface *surface = o.Surface)
         surface->newLine();
     // Line breaks inside texts and those of wrapping too: the transcript
@@ -495,11 +502,8 @@ void BreakBeforeNextText()
 
 void PrintPiece(const QString &raw)
 {
-    // A piece without entities, as most are, is printed as it is.
-    if (FindChar(raw, u'&') < 0)
-        printDecodedPiece(raw);
-    else
-        printDecodedPiece(DecodeEntities(raw));
+    print(raw);
+    instance().RichWordInFront = false;
 }
 
 namespace {
@@ -524,7 +528,13 @@ void printDecodedPiece(const QString &piece)
     }
     bool &lastBlank = charSets ? o.LastScreenPieceBlank : o.LastRichPieceBlank;
     const bool blank = piece.size() == 1 && piece[0] == u' ';
-    const bool overLoneBlank = lastBlank && !blank && o.OutputColumn == 1;
+    const bool startsOverLoneBlank = lastBlank && !blank && o.OutputColumn == 1;
+    // A word goes in front of the lone blank whole: on the rich-text screen
+    // the pieces after its first (a character tag parts them) follow it
+    // there; the character-set screen paints them on after the first.
+    const bool overLoneBlank = startsOverLoneBlank || (!charSets && o.RichWordInFront && !blank);
+    if (!charSets && !piece.isEmpty())
+        o.RichWordInFront = overLoneBlank;
     o.OutputColumn += int(piece.size());
     if (!charSets)
         o.ScreenInk = c.InkColor;
@@ -549,6 +559,7 @@ void ClearScreen()
     o.ScreenInk = attrs().InkColor;
     o.LineEnded = true;
     o.BreakOwed = false;
+    o.RichWordInFront = false;
     if (o.Surface)
         o.Surface->clearScreen();
     if (o.Transcript && o.TranscriptLineOpen)
@@ -735,7 +746,8 @@ bool PreparedText::printRun(const Piece &run, const QString &decoded)
                  : o.OutputColumn + run.word.size() > o.PrintWidth)
         return false;
     bool &lastBlank = charSets ? o.LastScreenPieceBlank : o.LastRichPieceBlank;
-    if (run.startsBlank ? o.OutputColumn == 0 : lastBlank && o.OutputColumn == 1)
+    if (run.startsBlank ? o.OutputColumn == 0
+                        : (lastBlank && o.OutputColumn == 1) || (!charSets && o.RichWordInFront))
         return false;
     if (o.Transcript)
         o.Transcript(run.word, true);
@@ -745,6 +757,7 @@ bool PreparedText::printRun(const Piece &run, const QString &decoded)
     if (surface)
         surface->printPiece(decoded, false);
     lastBlank = run.endsBlank;
+    o.RichWordInFront = false; // a run holds a blank: the word has ended
     o.LineEnded = false;
     return true;
 }
@@ -786,6 +799,9 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
             for (quint32 i = piece->first; i < piece->end; ++i)
                 printOne(pieces[i]);
     }
+    // The word that went in front of a lone blank ends with its text: the
+    // next text printed goes after the blank.
+    instance().RichWordInFront = false;
     endMarkup(saved, restore);
 }
 
@@ -794,6 +810,7 @@ void PrintPlainWord(const QString &word)
     if (word.isEmpty())
         return;
     printWord(word, word); // nothing to decode
+    instance().RichWordInFront = false;
 }
 
 void ShowMarkupText(const QString &text)

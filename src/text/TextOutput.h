@@ -43,6 +43,11 @@ struct OutputState
     // after it at column 1 goes in front of it or over it).
     bool LastScreenPieceBlank = false;
     bool LastRichPieceBlank = false;
+    // The rich-text screen, while a text is printed: the pieces printed
+    // since the line's lone blank are one word that went in front of it; the
+    // word's next piece (the letters after a character tag) goes there too,
+    // before the blank. A text's end ends the word.
+    bool RichWordInFront = false;
 
     // The screen printed on (installed by the window that prints; may be null).
     TextSurface *Surface = nullptr;

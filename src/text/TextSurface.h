@@ -15,7 +15,10 @@ public:
 
     // One piece of text (never a line break). `overLoneBlank`: the current
     // line holds only one blank and this piece goes in front of it (the
-    // rich-text screen) or over it (the character-set screen).
+    // rich-text screen) or over it (the character-set screen). On the
+    // rich-text screen it is set too for each further piece of the word that
+    // went in front (the line then holds that word's pieces and the blank
+    // last): the piece goes in front of the blank, after them.
     virtual void printPiece(const QString &piece, bool overLoneBlank) = 0;
     virtual void newLine() = 0;
     // Clears the screen (CLS); the colours to use are in outputState().

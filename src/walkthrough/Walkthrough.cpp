@@ -162,10 +162,12 @@ bool ReadStep(const QString &line, Step &step, QString *error)
         return false;
     const bool answer = line.startsWith(u">>"_s);
     step.kind = answer ? StepKind::Answer : StepKind::Command;
+    // The mark and one blank, then the input as typed: a command of blanks
+    // is a command the engine took (only an empty line is none).
     step.input = line.mid(answer ? 2 : 1);
     if (step.input.startsWith(u' '))
         step.input.remove(0, 1);
-    if (!answer && step.input.trimmed().isEmpty())
+    if (!answer && step.input.isEmpty())
         *error = u"the line holds no command."_s;
     else
         *error = InputRefusal(step.input);

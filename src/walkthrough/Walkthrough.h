@@ -30,6 +30,9 @@ namespace orvix::walkthrough {
 //     [time-out]
 //     | what followed the input time-out
 //
+// After "> " or ">> " the input stands as it was typed, blanks included: a
+// command of blanks is one (the engine takes every line but an empty one).
+//
 // Written by hand, a walkthrough is commands only: every line that is not
 // blank and does not start with "#" is typed as it stands (a command, an
 // answer or a key, as the game waits for one). Replaying it once and

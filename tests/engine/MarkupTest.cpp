@@ -110,6 +110,36 @@ TEST_F(EngineMarkupTest, ALeadingBlankGoesBehindTheFirstWord)
     EXPECT_EQ(print(u"  two"_s), u"  two"_s);
 }
 
+// A character tag is a letter of its word and prints where it stands: a
+// word that goes in front of a line's lone blank goes there whole, as a word
+// without one does; elsewhere nothing moves.
+TEST_F(EngineMarkupTest, ACharacterTagPrintsWhereItStands)
+{
+    const QString oe(QChar(0x152));
+    struct Case
+    {
+        QString text, shown;
+    };
+    const Case cases[] = {
+        {u" \u00E9t\u00E9"_s, u"\u00E9t\u00E9 "_s},
+        {u" <#=65>BC"_s, u"ABC "_s},
+        {u" <#=140>uvre"_s, oe + u"uvre "_s},
+        {u" B<#=67>D"_s, u"BCD "_s},
+        {u" <#=65><#=66>C"_s, u"ABC "_s},
+        {u" <#=65>BC de"_s, u"ABC  de"_s}, // as " ABC de": the word in front, then the next
+        {u"x <#=65>BC"_s, u"x ABC"_s},
+        {u"  <#=65>BC"_s, u"  ABC"_s},
+        {u"\r\n <#=65>BC"_s, u"\nABC "_s},
+    };
+    for (const bool kept : {false, true}) {
+        prepared = kept;
+        for (const Case &c : cases) {
+            print(u"\r\n"_s);
+            EXPECT_EQ(print(c.text), c.shown) << c.text.toStdString() << (kept ? " (prepared)" : "");
+        }
+    }
+}
+
 // The screen gets the words and blanks of a line in the order of the text:
 // those in a row that fit on the line together as one piece, otherwise each
 // word and each blank as a piece of its own, and a line break for each

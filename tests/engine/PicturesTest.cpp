@@ -93,6 +93,59 @@ TEST_F(EnginePicturesTest, PictureSkipsWhatIsMissingAndBreaksBeforeAWidePicture)
     EXPECT_EQ(host.take(), u"\n"_s); // the NEWLINE before the wide one
 }
 
+// An adventure that keeps its pictures in the database shows the copy stored
+// from the very path the location or the default picture names, whether the
+// file is there or not (a packaged game carries none); a copy stored from
+// another path, a field that holds no picture, or an adventure that keeps
+// its pictures as files shows the file.
+TEST_F(EnginePicturesTest, PicturesKeptInTheDatabaseShowTheCopyStoredFromTheirPath)
+{
+    const struct
+    {
+        const char *what;
+        bool inDatabase;
+        QString hallFrom, defaultFrom;
+        QVariant defaultCopy;
+        bool filesThere;
+        QStringList shown;
+    } cases[] = {
+        {"copies of the paths, no files", true, u"pics/hall.pic"_s, u"pics\\default.pic"_s, QByteArray("PIC default copy"),
+         false, {u"PIC hall copy"_s, u"PIC default copy"_s}},
+        {"copies of the paths beside the files", true, u" pics/hall.pic"_s, u"pics/default.pic"_s,
+         QByteArray("PIC default copy"), true, {u"PIC hall copy"_s, u"PIC default copy"_s}},
+        {"a copy of another path, a field emptied", true, u"pics/old.pic"_s, u" "_s, 1, true,
+         {u"PIC hall"_s, u"PIC default"_s}},
+        {"pictures kept as files", false, u"pics/hall.pic"_s, u"pics/default.pic"_s, QByteArray("PIC default copy"),
+         true, {u"PIC hall"_s, u"PIC default"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.pictures.clear();
+        AdventureFixture f;
+        f.location(0, u"Hall"_s, QString(), QString(), u"pics/hall.pic"_s);
+        f.location(1, u"Garden"_s);
+        f.setting(u"graphics"_s, true).setting(u"graphicsindb"_s, c.inDatabase);
+        f.setting(u"defpickey"_s, u"Default"_s).setting(u"defpicloc"_s, u"pics/default.pic"_s);
+        ASSERT_TRUE(load(f));
+        core::Connection &db = core::AdventureConnection();
+        db.execute(u"ALTER TABLE Locations ADD COLUMN oldpicloc TEXT"_s);
+        db.execute(u"ALTER TABLE Adventure ADD COLUMN defpicgraphic BLOB"_s);
+        db.execute(u"ALTER TABLE Adventure ADD COLUMN olddefpicloc TEXT"_s);
+        db.execute(u"UPDATE Locations SET picgraphic = ?, oldpicloc = ? WHERE locnum = 0"_s,
+                   {QByteArray("PIC hall copy"), c.hallFrom});
+        db.execute(u"UPDATE Adventure SET defpicgraphic = ?, olddefpicloc = ?"_s, {c.defaultCopy, c.defaultFrom});
+        QFile::remove(tempPath(u"pics/hall.pic"_s));
+        QFile::remove(tempPath(u"pics/default.pic"_s));
+        if (c.filesThere) {
+            writeFile(tempPath(u"pics/hall.pic"_s), "PIC hall");
+            writeFile(tempPath(u"pics/default.pic"_s), "PIC default");
+        }
+        describe(0);
+        describe(1);
+        EXPECT_EQ(host.pictures, c.shown);
+    }
+}
+
 TEST_F(EnginePicturesTest, OnlyRegularFilesInsideTheFolderOfPictureSizeAreRead)
 {
     // The adventure lies in a folder of its own; beside it lies a file it must not read.

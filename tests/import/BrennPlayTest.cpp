@@ -103,6 +103,47 @@ TEST_F(GardenPlay, TextsPlayAsTheListingWritesThem)
     EXPECT_TRUE(transcript.contains(u"You have scored 0%."_s)) << transcript.toStdString();
 }
 
+// Where the listing's 32 columns broke a line at a blank, the screen shows
+// the author's blank once, between the words, and breaks the line where its
+// own width falls: neither a blank doubled nor one lost. A break the layout
+// made inside a word stays where the 32 columns put it.
+TEST_F(BrennPlay, TheScreenShowsTheAuthorsBlankWhereTheLayoutBrokeALine)
+{
+    QByteArray bytes = Edited(fixture(), "      You are in a dark cave. A passage leads north.\r\n",
+                              "      An orchard. Apple trees stand in rows to the north.\r\n");
+    bytes = Edited(bytes, "      Nothing happens.", "      Two  blanks stand here at col 32  then two more.");
+    bytes = Edited(bytes, "0001: I    _\r\n    :               INVEN\r\n",
+                   "0001: I    _\r\n    :               MESSAGE 0\r\n    :               DONE\r\n");
+    ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
+    const QString mark = core::coreState().strCurChr;
+    EXPECT_EQ(scalar(u"SELECT locdesc FROM Locations WHERE locnum = 0"_s).toString(),
+              u"An orchard. Apple trees stand in"_s + mark + u" rows to the north."_s);
+    const struct
+    {
+        int width;
+        QString location, message;
+    } cases[] = {
+        {32, u"An orchard. Apple trees stand in \nrows to the north.\n"_s,
+         u"Two  blanks stand here at col 32  \nthen two more.\n"_s},
+        {40, u"An orchard. Apple trees stand in rows to \nthe north.\n"_s,
+         u"Two  blanks stand here at col 32  then \ntwo more.\n"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        {
+            core::Connection db;
+            ASSERT_EQ(db.open(gamePath(), core::DerivedPassword(gamePath())), core::Connection::OpenStatus::Ok);
+            db.execute(u"UPDATE Adventure SET defprintwidth = ?, charsets = 0"_s, {c.width});
+        }
+        PlayHarness harness;
+        ASSERT_NO_FATAL_FAILURE(StartImported(harness));
+        const QString first = harness.output();
+        EXPECT_TRUE(first.contains(c.location)) << first.toStdString();
+        const QString answer = harness.type(u"I"_s);
+        EXPECT_TRUE(answer.contains(c.message)) << answer.toStdString();
+    }
+}
+
 // The listing's ON (word 40) stays the noun it gives, which the Brenn
 // parser reads: TURN ON runs its entry, the script's entries take that ON,
 // and the import adds no ON of its own.

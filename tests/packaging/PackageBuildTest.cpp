@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "packaging/PackageBuild.h"
+#include "packaging/PlayerNeeds.h"
 #include "packaging/ReadMe.h"
 
 #include <QDir>
@@ -149,6 +150,34 @@ TEST_F(PackageBuild, TheReadMeShowsTheCharactersTheEntitiesStandFor)
     EXPECT_TRUE(readMe.contains("Contact information on Smith & Jones follows:\r\nAnn & Bob\r\n"))
         << readMe.constData();
     EXPECT_FALSE(readMe.contains("&amp;")) << readMe.constData();
+}
+
+// The author's own text is written as typed, in the ReadMe's Windows-1252:
+// the letter Oe is that letter (code 140), never the adventure's line break.
+TEST_F(PackageBuild, TheAuthorsOwnTextIsWrittenAsTyped)
+{
+    PackageSession session = open();
+    prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
+    build(session, u"A na\u00EFve \u0152uvre, as typed.\nNext line."_s);
+    const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
+    EXPECT_TRUE(readMe.contains("\r\nA na\xEFve \x8Cuvre, as typed.\r\nNext line.\r\n")) << readMe.constData();
+}
+
+// A package with the player names what the player's machine needs and the
+// one command that installs it; one without names none.
+TEST_F(PackageBuild, TheReadMeNamesWhatThePlayerNeeds)
+{
+    const QByteArray command = "    " + PlayerInstallCommand().toLatin1() + "\r\n";
+    for (const bool engine : {false, true}) {
+        SCOPED_TRACE(engine ? "with the player" : "without it");
+        fakeEngine(inFolder(u"orvix-engine"_s), u"6.1.0.0"_s);
+        PackageSession session = open(engine);
+        prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
+        build(session, QString(), engine);
+        const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
+        EXPECT_EQ(readMe.contains(command), engine) << readMe.constData();
+        EXPECT_EQ(readMe.contains("orvix-engine needs Qt 6, SQLCipher, RtMidi"), engine) << readMe.constData();
+    }
 }
 
 TEST_F(PackageBuild, AReadMeTextWithAMarkupFaultStopsBeforeAnythingIsWritten)

@@ -207,6 +207,49 @@ TEST(Replay, AScriptsAnswersAtQuitAndEndAreTakenAsTyped)
     }
 }
 
+// A command of blanks is a command the engine takes and answers: the play
+// that holds one is saved as a walkthrough, read back with the same inputs,
+// and replays with the answers the game gave.
+TEST(Replay, ACommandOfBlanksIsSavedReadBackAndReplayed)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    const QString adventure = tempPath(u"Tiny.tqx"_s);
+    const QStringList typed{u"  "_s, u"LIGHT LAMP"_s, u" "_s, u" OPEN  BOX "_s, u"Y"_s};
+    Recorder recorder;
+    {
+        orvix::test::PlayHarness game;
+        orvix::test::FollowWithRecorder(game, recorder);
+        orvix::core::setRandomStart(7);
+        recorder.begin(7);
+        QString error;
+        ASSERT_TRUE(game.start(f, adventure, &error)) << error.toStdString();
+        for (const QString &line : typed)
+            game.type(line);
+    }
+    const AdventureIdentity who = LoadedAdventure(adventure);
+    orvix::core::CloseDatabase();
+    ASSERT_EQ(recorder.stepCount(), std::size_t(typed.size()));
+    ASSERT_EQ(SaveRecording(recorder, adventure, u"blanks"_s, who), QString());
+
+    const QString path = WalkthroughPath(adventure, u"blanks"_s);
+    const ReadResult read = ReadWalkthrough(path);
+    ASSERT_TRUE(read.walk) << read.error.toStdString();
+    ASSERT_EQ(read.walk->steps.size(), std::size_t(typed.size()));
+    for (std::size_t i = 0; i < read.walk->steps.size(); ++i) {
+        EXPECT_EQ(read.walk->steps[i].input, recorder.step(i).input) << i;
+        EXPECT_EQ(read.walk->steps[i].answer, recorder.step(i).answer) << i;
+    }
+    EXPECT_FALSE(read.walk->steps[0].answer.trimmed().isEmpty()) << "the game answers a command of blanks";
+
+    const ReplayOutcome again = ReplayFile(path, adventure);
+    ASSERT_TRUE(again.error.isEmpty()) << again.error.toStdString();
+    EXPECT_TRUE(again.clean()) << again.summary().toStdString();
+    for (const Turn &t : again.turns)
+        if (t.differs)
+            ADD_FAILURE() << t.number << ": " << t.recorded.toStdString() << " | " << t.present.toStdString();
+}
+
 TEST(Replay, RefusesAnotherAdventureAndLeavesEverythingAsItWas)
 {
     const QString adventure = WriteTiny();
