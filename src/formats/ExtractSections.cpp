@@ -4,6 +4,7 @@
 #include "UnOrvText.h"
 
 #include "adventure/StoredText.h"
+#include "adventure/Words.h"
 #include "adventure/TypeRanges.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -128,6 +129,8 @@ void LoadUnOrvVocab(ReadState &s)
         if (spaced.startsWith(u' ') || fields.isEmpty())
             s.fail(u"a vocabulary line without a word"_s);
         const QString word = fields.front();
+        if (const QString problem = adventure::WordTextProblem(word); !problem.isEmpty())
+            s.failAt(wordLine, wordText, problem);
         QString columns = spaced.mid(spaced.indexOf(word) + word.size());
         // A word longer than its column stands alone, with its number and
         // type on the next line under their usual columns.

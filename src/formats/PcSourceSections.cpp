@@ -8,6 +8,8 @@
 #include "core/Markup.h"
 #include "core/Routines.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,10 +86,18 @@ void SourceReader::vocabulary(QString &line)
         m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Vocabulary\r\n"_s);
         return;
     }
+    // The word as written, before the compression turns what no word may
+    // hold into a blank: refused at its line, never read as another word.
+    const QString written = line.trimmed().section(QRegularExpression(u"[ \t]"_s), 0, 0);
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
     const VocabularyLine v = ReadVocabularyLine(line, m_wordLength);
+    // A five-letter type reads the word's first five letters; every other keeps it whole.
+    if (const QString problem =
+            adventure::WordTextProblem(m_ace ? written : adventure::CutWord(written, m_wordLength));
+        !problem.isEmpty())
+        fail(problem);
     const QString &word = v.word;
     const QStringList &fields = v.fields;
     // A type the reader would guess is a line cut short or mistyped.

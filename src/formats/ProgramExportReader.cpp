@@ -396,7 +396,14 @@ void Reader::setValue(const QString &field, const QString &value)
         if (column->name.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty())
             m_adventureType = value.trimmed();
     }
-    const QVariant stored = core::coerceForColumn(value, column->type, column->name);
+    // The rules of what the column holds, at the value's own line: the row
+    // is written only at the next key line.
+    if (m_tableName.compare(u"Vocabulary"_s, Qt::CaseInsensitive) == 0
+        && column->name.compare(u"Word"_s, Qt::CaseInsensitive) == 0)
+        if (const QString problem = adventure::WordTextProblem(value); !problem.isEmpty())
+            fail(problem);
+    const QVariant stored = core::coerceForColumn(core::WithStoredLetterRule(m_tableName, column->name, value),
+                                                  column->type, column->name);
     const qsizetype at = m_names.indexOf(column->name);
     if (at >= 0) {
         m_values[at] = stored;
