@@ -196,4 +196,46 @@ TEST_F(ReaderColumnRule, EachReaderRefusesTheFaultAtItsOwnLine)
     }
 }
 
+// Location 300 in an ORV adventure, which holds locations up to 251 (the
+// classic system's 255 less the four places): each reader of a file of that
+// type refuses it at the line that gives the location, as Verify names it.
+TEST_F(ReaderColumnRule, ALocationPastTheTypesIsRefusedAtItsLine)
+{
+    for (const Kind kind : {Kind::Extract, Kind::ExportFile, Kind::PcOrv}) {
+        SCOPED_TRACE(int(kind));
+        create(u"ORV"_s, u"Far.tqx"_s);
+        exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) "
+             u"VALUES (300, 'The far end.', 'Far end', 0, '', '')"_s);
+        exec(u"INSERT INTO Pictures (locnum, locpaper, locink, loctype, drawstring, roompicnum) "
+             u"VALUES (300, 0, 7, 'Subroutine', 'END', -1)"_s);
+        QDir().mkpath(tempPath(u"src"_s));
+        const QString file = tempPath(u"src/far.txt"_s);
+        RecordingReporter written;
+        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, written)
+                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, written)
+                                                   : formats::ExportPcSource(file, written);
+        ASSERT_TRUE(ok) << written.messages.join(u'\n').toStdString();
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/Far.tqx"_s));
+        const QStringList lines = readLines(file);
+        reopen();
+        const qsizetype at = FirstLine(lines, [kind](const QString &l) {
+            switch (kind) {
+            case Kind::Extract: return l.simplified() == u"Location 300"_s;
+            case Kind::ExportFile: return l.endsWith(u"|locnum|300"_s, Qt::CaseInsensitive);
+            default: return l == u"/300"_s;
+            }
+        });
+        ASSERT_GE(at, 0);
+        RecordingReporter r;
+        const formats::ImportResult result = import(kind, lines, r);
+        if (result.ok()) {
+            ADD_FAILURE() << "taken: " << r.status.right(1500).toStdString();
+            takeImported();
+            continue;
+        }
+        expectRefusedAt(result, lines, at, u"location 300 is past 255, the highest an ORV adventure holds"_s);
+    }
+}
+
 } // namespace
