@@ -482,6 +482,7 @@ void SourceReader::objects(QString &line)
         writePendingObjects();
         requireEveryRow(u"Objects"_s, u"ObjectLines"_s, u"/OBJ"_s, u"object"_s, m_endMarkPromised);
         m_procNum = processNumber(FieldOf(CompressTrim(line).split(u' '), 1));
+        noteRow(u"process sections"_s, u"process"_s, m_procNum, readPlace());
         m_state = 9;
         m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Object Definitions\r\n"_s);
         m_progress.start(255);

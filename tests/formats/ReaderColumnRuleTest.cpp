@@ -108,13 +108,21 @@ std::vector<Case> Cases()
         {"a process given twice",
          {Reader::Extract, Reader::PcOrv, Reader::Ace},
          [](Reader reader, QStringList &lines) {
-             if (reader == Reader::Extract)
-                 return HeaderAs(u"PROCESS 2"_s, u"PROCESS 1"_s)(reader, lines);
+             if (reader == Reader::Extract) {
+                 const qsizetype at =
+                     FirstLine(lines, [](const QString &l) { return l.simplified() == u"PROCESS 2"_s; });
+                 if (at >= 0)
+                     lines[at].replace(u'2', u'1');
+                 return at;
+             }
              // The ACE source's first section given again.
              return reader == Reader::Ace ? HeaderAs(u"/PRO 1"_s, u"/PRO 0"_s)(reader, lines)
                                           : HeaderAs(u"/PRO 2"_s, u"/PRO 1"_s)(reader, lines);
          },
          [](Reader reader) {
+             // The extract names its sections in their order: the second is refused where the third belongs.
+             if (reader == Reader::Extract)
+                 return u"the section PROCESS   1 comes where the section PROCESS   2 is expected"_s;
              return (reader == Reader::Ace ? u"process 0"_s : u"process 1"_s) + u" comes again (first at "_s;
          }},
     };
