@@ -136,51 +136,6 @@ void breakTest(const QString &piece)
                     piece.size());
 }
 
-// The characters a whole line holds: the print width, or on the
-// character-set screen the cells that fit in it.
-int lineCharacters()
-{
-    const OutputState &o = instance();
-    if (!useCharSets())
-        return o.PrintWidth;
-    const int cell = o.TwipsPerPixelX + attrs().GlyphSize;
-    return cell > 0 ? o.PrintWidth / cell : 0;
-}
-
-// A word longer than a whole line, after its break test: it is broken at
-// the screen's edge, each piece filling the line it starts, so no character
-// falls past the edge; the transcript breaks its line at the same places.
-void printLongWord(const QString &decoded, int line)
-{
-    OutputState &o = instance();
-    for (qsizetype at = 0; at < decoded.size();) {
-        if (o.OutputColumn >= line)
-            print(u"\r\n"_s);
-        const qsizetype room = std::max(1, line - o.OutputColumn);
-        const QString piece = decoded.mid(at, room);
-        // The transcript decodes entities once: an "&" of the word stays one.
-        copyToTranscript(FindChar(piece, u'&') < 0 ? piece : QString(piece).replace(u"&"_s, u"&amp;"_s));
-        printDecodedPiece(piece);
-        at += piece.size();
-    }
-}
-
-// One word of a text: the break test, then the word, on the screen and in
-// the transcript; a word longer than a whole line is broken at the edge.
-void printWord(const QString &word, const QString &decoded)
-{
-    breakTest(word);
-    const OutputState &o = instance();
-    // Written, a word is never shorter than decoded: most words fit whatever the screen.
-    if (decoded.size() > 8 && decoded.size() > (useCharSets() ? 0 : o.PrintWidth)) {
-        const int line = lineCharacters();
-        if (line > 0 && decoded.size() > line)
-            return printLongWord(decoded, line);
-    }
-    copyToTranscript(word);
-    printDecodedPiece(decoded);
-}
-
 // The break test of a word that holds a character tag, at its first piece.
 void wordBreakTest(quint32 wordFit)
 {
@@ -774,7 +729,9 @@ void PrintPreparedText(const PreparedText &prepared, bool newScreen, bool restor
         switch (piece.kind) {
         case Kind::Word:
             wordBreakTest(piece.wordFit);
-            printWord(piece.word, prepared.decoded(piece));
+            breakTest(piece.word);
+            copyToTranscript(piece.word);
+            printDecodedPiece(prepared.decoded(piece));
             break;
         case Kind::Blank:
             copyToTranscript(blank);
@@ -809,7 +766,9 @@ void PrintPlainWord(const QString &word)
 {
     if (word.isEmpty())
         return;
-    printWord(word, word); // nothing to decode
+    breakTest(word);
+    copyToTranscript(word);
+    printDecodedPiece(word); // nothing to decode
     instance().RichWordInFront = false;
 }
 

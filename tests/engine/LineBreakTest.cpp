@@ -106,39 +106,5 @@ TEST(EngineLineBreaks, TheTranscriptEndsTheLinesTheScreenEnds)
               "What will you do?\r\n>N\r\nA bright hall.\r\nWater drips.\r\nWhat will you do?\r\n>STOP\r\n");
 }
 
-// A word longer than a whole line (a ruled line of 80 "=") is broken at the
-// screen's edge, on the 32 columns of a Brenn game and on wider screens,
-// with the character sets too: every character shown, no line past the edge.
-TEST(EngineLineBreaks, AWordLongerThanTheLineBreaksAtTheScreensEdge)
-{
-    struct Case
-    {
-        const char16_t *type;
-        int width;
-        bool charSets;
-    };
-    for (const Case c : {Case{u"Brenn", 32, false}, Case{u"ORV", 40, false}, Case{u"Orvix", 64, false},
-                         Case{u"Brenn", 32, true}}) {
-        const QString type = QString::fromUtf16(c.type);
-        SCOPED_TRACE(type.toStdString() + " " + std::to_string(c.width) + (c.charSets ? " character sets" : ""));
-        AdventureFixture f(type);
-        f.word(2, u"N"_s, type == u"Brenn"_s ? 0 : 2);
-        f.location(0, u"Inside is a rag doll! "_s + QString(80, u'=') + u" Gone."_s);
-        for (int n = 2; n <= 5; ++n)
-            f.sysMessage(n, u"What will you do?"_s);
-        f.setting(u"defprintwidth"_s, c.width).setting(u"charsets"_s, c.charSets);
-        PlayHarness game;
-        ASSERT_TRUE(game.start(f, tempPath(u"rule.tqx"_s)));
-        const QString shown = game.output();
-        EXPECT_EQ(shown.count(u'='), 80) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(u"Gone."_s)) << shown.toStdString();
-        for (const QString &line : shown.split(u'\n')) {
-            // The screen of the tests breaks no other word by the character sets' pen.
-            const QString measured = c.charSets ? QString(line).remove(QRegularExpression(u"[^=]"_s)) : line;
-            EXPECT_LE(QStringView(measured).trimmed().size(), c.width) << shown.toStdString();
-        }
-    }
-}
-
 } // namespace
 } // namespace orvix::test

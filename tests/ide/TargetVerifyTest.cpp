@@ -368,7 +368,7 @@ TEST_F(TargetVerify, APlaceIsOneNumberInTheEditorVerifyAndEveryFormat)
 // A text holding a word over 30 characters, as a ruled line or a web
 // address or a row of "*": Verify for play and for every target passes, naming it as a
 // note; each export writes it and its reader gives it back as written; and
-// the game shows it whole, the rule broken at the screen's edge.
+// the game shows it whole.
 TEST_F(TargetVerify, ATextWithAWordOverThirtyCharactersPassesEveryTargetAsWritten)
 {
     const QString address = u"https://www.example.org/games/hut/help"_s;
@@ -385,7 +385,6 @@ TEST_F(TargetVerify, ATextWithAWordOverThirtyCharactersPassesEveryTargetAsWritte
             EXPECT_TRUE(findings.contains(named + u", the word \""_s)) << named.toStdString() << '\n'
                                                                       << findings.toStdString();
         EXPECT_EQ(findings.count(u"(a note, not an error)"_s), 2) << findings.toStdString();
-        const int width = scalar(u"SELECT defprintwidth FROM Adventure"_s).toInt();
         const QString game = core::databaseState().DatabasePath;
         eachReadBack(u"Rule"_s, type, [&](const QString &, const Exported &e) {
             EXPECT_TRUE(e.findings.contains(u"(a note, not an error)"_s)) << e.findings.toStdString();
@@ -399,11 +398,9 @@ TEST_F(TargetVerify, ATextWithAWordOverThirtyCharactersPassesEveryTargetAsWritte
         const QString shown = harness.output();
         harness.engine.abort();
         core::CloseDatabase();
-        // Every character shown, no line past the screen's edge.
+        // Every character shown.
         EXPECT_TRUE(shown.contains(address)) << shown.toStdString();
         EXPECT_EQ(shown.count(u'='), 80) << shown.toStdString();
-        for (const QString &line : shown.split(u'\n'))
-            EXPECT_LE(line.size(), width) << line.toStdString();
     }
 }
 
