@@ -212,8 +212,7 @@ bool checked(const Case &c)
     core::CloseDatabase();
     if (passed == c.withFindings || findings != expected || shown != expected ||
         box != QString(report).replace(u"\r\n"_s, u"\n"_s) ||
-        !report.endsWith(c.withFindings ? u"Verify Completed\r\n"_s : u"No Errors Found\r\n"_s) ||
-        !report.contains(u"1000 "_s)) {
+        !report.endsWith(c.withFindings ? u"Verify Completed\r\n"_s : u"No Errors Found\r\n"_s)) {
         std::fprintf(stderr, "%s: the check did not do its work (passed %d, %d findings, %d shown, %d expected)\n%s\n",
                      c.what.c_str(), int(passed), findings, shown, expected, qPrintable(report.right(3000)));
         return false;

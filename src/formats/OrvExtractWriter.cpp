@@ -205,10 +205,7 @@ private:
     QStringList m_changedExits, m_changedObjects, m_changedEntries, m_lostEntries;
 };
 
-bool UsesCharSets()
-{
-    return Scalar(u"SELECT count(*) FROM Adventure WHERE coalesce(charsets, 0) <> 0"_s) > 0;
-}
+bool UsesCharSets() { return Scalar(u"SELECT count(*) FROM Adventure WHERE coalesce(charsets, 0) <> 0"_s) > 0; }
 
 int Writer::processCount()
 {
@@ -627,9 +624,8 @@ void Writer::byteBlock(const QString &opening, const Rows &rows)
 void Writer::characterSets()
 {
     header(u"Charset 0"_s);
-    // The glyphs of a game that does not use its character sets are the
-    // program's own: the reader would take them for sets of the game's and
-    // turn the sets on.
+    // A game without character sets holds only the program's glyphs: written,
+    // the reader would take them for the game's and turn the sets on.
     if (!UsesCharSets())
         return;
     header(u"UDG data"_s, false, false);
