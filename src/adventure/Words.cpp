@@ -1,9 +1,11 @@
 #include "Words.h"
 
 #include "CondActLookup.h"
+#include "StoredText.h"
 
 #include "core/Cp1252.h"
 #include "core/Routines.h"
+#include "core/StoredLetters.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -57,6 +59,24 @@ QStringList WordsOfText(const QString &stored)
 QString WordKey(const QString &word, int length)
 {
     return core::FoldLetters(CutWord(word, length));
+}
+
+QString WordTextProblem(const QString &word)
+{
+    // The word as a message can show it: a control character would spoil the message.
+    QString shown;
+    for (const QChar c : word)
+        shown += ControlCharacterIn(QStringView(&c, 1)) ? QChar(u'?') : c;
+    if (const std::optional<QChar> control = ControlCharacterIn(word))
+        return u"the word "_s + shown + u" holds the control character 0x"_s
+               + QString::number(control->unicode(), 16).toUpper().rightJustified(2, u'0')
+               + u", which no word may hold: the player cannot type it"_s;
+    if (word.contains(QChar(0x0152)))
+        return core::LetterOeRefusal(u"the word "_s + shown);
+    if (word.size() > LongestWord)
+        return u"the word "_s + shown + u" has "_s + QString::number(word.size()) + u" letters, more than the "_s
+               + QString::number(LongestWord) + u" a word holds"_s;
+    return {};
 }
 
 bool FitsCp1252(const QString &word, QString *missing)

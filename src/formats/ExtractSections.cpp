@@ -6,6 +6,7 @@
 #include "core/Markup.h"
 
 #include "adventure/StoredText.h"
+#include "adventure/Words.h"
 #include "adventure/TypeRanges.h"
 #include "core/StoredLetters.h"
 #include "core/CoreState.h"
@@ -131,6 +132,8 @@ void LoadUnOrvVocab(ReadState &s)
         if (spaced.startsWith(u' ') || fields.isEmpty())
             s.fail(u"a vocabulary line without a word"_s);
         const QString word = fields.front();
+        if (const QString problem = adventure::WordTextProblem(word); !problem.isEmpty())
+            s.failAt(wordLine, wordText, problem);
         QString columns = spaced.mid(spaced.indexOf(word) + word.size());
         // A word longer than its column stands alone, with its number and
         // type on the next line under their usual columns.

@@ -134,6 +134,8 @@ void SourceReader::process(QString &line)
         // A new process section is the layout, not a change worth a status line.
         if (line.startsWith(u"/PRO"_s)) {
             m_procNum = processNumber(FieldOf(f, 1));
+            // A section given again would join its entries to the first's.
+            noteRow(u"process sections"_s, u"process"_s, m_procNum, readPlace());
             m_highestSection = std::max(m_highestSection, m_procNum);
             p.inEntry = false;
             return;

@@ -8,6 +8,8 @@
 #include "core/Markup.h"
 #include "core/Routines.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,10 +86,18 @@ void SourceReader::vocabulary(QString &line)
         m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Vocabulary\r\n"_s);
         return;
     }
+    // The word as written, before the compression turns what no word may
+    // hold into a blank: refused at its line, never read as another word.
+    const QString written = line.trimmed().section(QRegularExpression(u"[ \t]"_s), 0, 0);
     line = CompressTrim(line);
     if (line.isEmpty())
         return;
     const VocabularyLine v = ReadVocabularyLine(line, m_wordLength);
+    // A five-letter type reads the word's first five letters; every other keeps it whole.
+    if (const QString problem =
+            adventure::WordTextProblem(m_ace ? written : adventure::CutWord(written, m_wordLength));
+        !problem.isEmpty())
+        fail(problem);
     const QString &word = v.word;
     const QStringList &fields = v.fields;
     // A type the reader would guess is a line cut short or mistyped.
@@ -472,6 +482,7 @@ void SourceReader::objects(QString &line)
         writePendingObjects();
         requireEveryRow(u"Objects"_s, u"ObjectLines"_s, u"/OBJ"_s, u"object"_s, m_endMarkPromised);
         m_procNum = processNumber(FieldOf(CompressTrim(line).split(u' '), 1));
+        noteRow(u"process sections"_s, u"process"_s, m_procNum, readPlace());
         m_state = 9;
         m_reporter.addToStatus(u"Loaded "_s + m_typeName + u" Source Object Definitions\r\n"_s);
         m_progress.start(255);

@@ -396,6 +396,12 @@ void Reader::setValue(const QString &field, const QString &value)
         if (column->name.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty())
             m_adventureType = value.trimmed();
     }
+    // The rules of what the column holds, at the value's own line: the row
+    // is written only at the next key line.
+    if (m_tableName.compare(u"Vocabulary"_s, Qt::CaseInsensitive) == 0
+        && column->name.compare(u"Word"_s, Qt::CaseInsensitive) == 0)
+        if (const QString problem = adventure::WordTextProblem(value); !problem.isEmpty())
+            fail(problem);
     // What the file gives a column enters the store: the letter Œ meets the
     // column's rule at this line (a text has met it as it was stored).
     QVariant entered;

@@ -374,6 +374,9 @@ std::optional<bool> CheckTheAdventure(const QString &caption, const StatusSink &
     if (!sourceType.isEmpty()) {
         checkExport(db, sourceType, add, yield, result);
         checkExportNumbers(db, sourceType, add, yield, result);
+        // The numbers of the type the target's reader reads the file as:
+        // what passes here its read-back imports and Verify passes.
+        verify::CheckLimits(db, formats::ReadBackAdventureType(sourceType, cs.AdventureType), printed);
         CheckExportWords(db, cs.AdventureType, ExportWordLength(sourceType, cs.AdventureType), add);
         verify::RunStoredRowChecks(stored, verify::CheckStage::ForExport);
     } else {

@@ -26,10 +26,11 @@ const QString SectionNames[] = {
     u"character set"_s, u"pictures"_s,          u"end"_s,
 };
 
-// In these sections only the first 44 columns of a line mean anything.
+// In these sections only the first 44 columns of a line mean anything; a
+// word of the vocabulary (8) is read whole, so none is cut unnamed.
 bool CutsLines(int state)
 {
-    return (state >= 1 && state <= 3) || (state >= 7 && state <= 10);
+    return (state >= 1 && state <= 3) || state == 7 || state == 9 || state == 10;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "adventure/EntryNumbers.h"
 #include "adventure/LaidOutBreaks.h"
 #include "adventure/StoredText.h"
+#include "adventure/Words.h"
 #include "core/Error.h"
 #include "core/CoreState.h"
 #include "core/LineReader.h"
@@ -492,6 +493,8 @@ void BrennListingReader::LoadVoc(const QString &line)
     const QString word = core::GetField(2, u":"_s, line).trimmed();
     if (word.isEmpty())
         throw ListingFault(m_lineNo, u"the vocabulary line names no word."_s);
+    if (const QString problem = adventure::WordTextProblem(word); !problem.isEmpty())
+        throw ListingFault(m_lineNo, problem + u"."_s);
     const auto [found, added] = m_words.try_emplace({word, number}, m_lineNo);
     if (!added)
         throw ListingFault(m_lineNo, u"the word "_s + word + u" ("_s + QString::number(number)

@@ -473,7 +473,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
              checkNumericForms(entriesOf(r), r.sink, r.refused,
                                r.checker);
          }},
-        {u"limits", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
+        {u"limits", CheckStage::ForPlay, true, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
         {u"export letters", CheckStage::ForExport, true, [](CheckRun &r) { CheckExportLetters(r.db, r.sink); }},
         {u"entries in reach", CheckStage::Sentences, true,
          [](CheckRun &r) {
@@ -484,6 +484,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"typed words", CheckStage::Last, true,
          [](CheckRun &r) { CheckTypedWords(r.db, r.adventureType, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
+        {u"word texts", CheckStage::Last, true, [](CheckRun &r) { CheckWordTexts(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
         {u"long words", CheckStage::Last, true, [](CheckRun &r) { CheckLongWords(r.db, r.sink); }, true},
         {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},

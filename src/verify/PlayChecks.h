@@ -113,10 +113,9 @@ struct StoredRowCheck
 {
     const char16_t *name;
     CheckStage stage;
-    // Whether an import runs it: every check of what a row holds does, but
-    // the classic limits, the author's to meet before playing under those
-    // rules (an export carries an Orvix adventure's numbers past them), and
-    // the numeric forms, which every reader writes from the text it reads.
+    // Whether an import runs it: every check of what a row holds does, the
+    // type's limits too (an adventure of a type holds that type's numbers),
+    // but the numeric forms, which every reader writes from the text it reads.
     bool byImports;
     void (*run)(CheckRun &);
     // Whether it names notes only (Finding::note), which refuse nothing.

@@ -137,4 +137,20 @@ void CheckExportLetters(core::Connection &db, FindingSink &sink)
     }
 }
 
+void CheckWordTexts(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying Vocabulary for words no one can type"_s, false);
+    const core::QueryResult rows = db.query(u"SELECT word, voctype, vocnum, rowid FROM Vocabulary WHERE word IS NOT "
+                                            u"NULL ORDER BY voctypen, vocnum, word"_s);
+    for (const auto &row : rows.rows) {
+        const QString word = row[0].toString();
+        const QString problem = adventure::WordTextProblem(word);
+        if (problem.isEmpty())
+            continue;
+        const QString said = problem + u" ("_s + row[1].toString() + u' ' + row[2].toString() + u")"_s;
+        sink.found({u"Vocabulary"_s, row[3].toLongLong(), u"word"_s, -1, word, said,
+                    u"Table Vocabulary: "_s + said + u"."_s});
+    }
+}
+
 } // namespace orvix::verify

@@ -44,4 +44,9 @@ void CheckPictures(core::Connection &db, FindingSink &sink);
 // page, where the letter would become '?' and the word another word.
 void CheckExportLetters(core::Connection &db, FindingSink &sink);
 
+// Words the one rule of a word's letters refuses (adventure::WordTextProblem):
+// a control character, which the player cannot type, the letter Œ, or more
+// letters than a word holds. Each named at its word.
+void CheckWordTexts(core::Connection &db, FindingSink &sink);
+
 } // namespace orvix::verify

@@ -100,11 +100,16 @@ protected:
     // The open adventure (of `type`) exported to every target as
     // `stem`<type>, each read back and open while `check` looks at it; the
     // adventure is the current one again after each.
+    // Only the targets whose reader reads the file as an adventure of
+    // `type`'s numbers where `sameNumbers` is set: an Orvix adventure's
+    // location past 251 goes to the Orvix export file alone.
     template <typename Check>
-    static void eachReadBack(const QString &stem, const QString &type, Check &&check)
+    static void eachReadBack(const QString &stem, const QString &type, Check &&check, bool sameNumbers = false)
     {
         const QString game = core::databaseState().DatabasePath;
         for (const Target &t : Targets) {
+            if (sameNumbers && type == u"Orvix"_s && QStringView(t.format) != u"Orvix")
+                continue;
             const QString format = QString::fromUtf16(t.format);
             SCOPED_TRACE(format.toStdString());
             const QString file = stem + type + u'.' + QString::fromUtf16(t.extension);
@@ -333,10 +338,13 @@ TEST_F(TargetVerify, APlaceIsOneNumberInTheEditorVerifyAndEveryFormat)
             const auto [playable, findings] = test::VerifierText(QString());
             EXPECT_TRUE(playable) << findings.toStdString();
         }
-        eachReadBack(u"Places"_s, type, [&](const QString &, const Exported &e) {
-            EXPECT_EQ(addedEntries().toStdString(), written.toStdString()) << e.status.toStdString();
-            EXPECT_EQ(scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {last.toInt()}).toInt(), 1);
-        });
+        eachReadBack(
+            u"Places"_s, type,
+            [&](const QString &, const Exported &e) {
+                EXPECT_EQ(addedEntries().toStdString(), written.toStdString()) << e.status.toStdString();
+                EXPECT_EQ(scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {last.toInt()}).toInt(), 1);
+            },
+            true);
 
         // The place codes as locations: refused by the check even where a
         // location takes the number, named by Verify with that location.
@@ -401,6 +409,36 @@ TEST_F(TargetVerify, ATextWithAWordOverThirtyCharactersPassesEveryTargetAsWritte
         // Every character shown.
         EXPECT_TRUE(shown.contains(address)) << shown.toStdString();
         EXPECT_EQ(shown.count(u'='), 80) << shown.toStdString();
+    }
+}
+
+// Verify for a target holds the numbers of the type its reader reads the
+// file as: an Orvix adventure's location 999 is a finding for the extract,
+// PC Orv and ACE targets (read as ORV adventures), so no file is written
+// that imports as a game Verify fails; the export file keeps the type and
+// takes it.
+TEST_F(TargetVerify, ATargetHoldsTheNumbersOfTheTypeItsReaderReads)
+{
+    createPortable(u"Orvix"_s, u"Far"_s);
+    exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) "
+         u"VALUES (999, 'The far end.', 'Far end', 0, '', '')"_s);
+    exec(u"INSERT INTO Pictures (locnum, locpaper, locink, loctype, drawstring, roompicnum) "
+         u"VALUES (999, 0, 7, 'Subroutine', 'END', -1)"_s);
+    EXPECT_TRUE(test::VerifierText(QString()).first);
+    for (const Target &t : Targets) {
+        const QString format = QString::fromUtf16(t.format);
+        SCOPED_TRACE(format.toStdString());
+        const auto [passed, findings] = test::VerifierText(format);
+        if (format == u"Orvix"_s) {
+            EXPECT_TRUE(passed) << findings.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(passed);
+        EXPECT_TRUE(findings.contains(u"Extended location 999 not allowed in ORV type Adventure"_s))
+            << findings.toStdString();
+        const Exported e = exportAs(format, u"Far."_s + QString::fromUtf16(t.extension));
+        EXPECT_FALSE(e.outcome.done);
+        EXPECT_FALSE(QFileInfo::exists(tempPath(u"out/Far."_s + QString::fromUtf16(t.extension))));
     }
 }
 

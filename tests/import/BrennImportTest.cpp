@@ -438,13 +438,14 @@ TEST_F(BrennImport, ListingVariants)
         core::CloseDatabase();
         QFile::remove(gamePath());
     }
-    // Long lines: cut to 44 columns in the tables, whole in the texts.
+    // Long lines: cut to 44 columns in the tables, whole in the texts and
+    // the words (a word of 30 letters runs to column 46).
     {
         QByteArray bytes = Edited(fixture(), "0000: Word  60: INTO\r\n",
-                                  "0000: Word  60: INTO\r\n0000: Word  61: " + QByteArray(40, 'W') + "\r\n");
+                                  "0000: Word  60: INTO\r\n0000: Word  61: " + QByteArray(30, 'W') + "\r\n");
         bytes = Edited(bytes, "      A small key.\r\n", "      A small key with a long, long story, longer than the screen.\r\n");
         ASSERT_TRUE(run(listing(bytes)).ok()) << log.text.toStdString();
-        EXPECT_EQ(scalar(u"SELECT Word FROM Vocabulary WHERE vocnum = 61"_s).toString(), QString(28, u'W'));
+        EXPECT_EQ(scalar(u"SELECT Word FROM Vocabulary WHERE vocnum = 61"_s).toString(), QString(30, u'W'));
         EXPECT_TRUE(scalar(u"SELECT objdesc FROM Objects WHERE objnum = 1"_s).toString().contains(u"screen."_s));
         core::CloseDatabase();
         QFile::remove(gamePath());

@@ -1,0 +1,249 @@
+// What a word may hold, the numbers an adventure's type holds and a section
+// given once are one rule for every reader: a file that breaks it is
+// refused at the line that holds the fault, quoting it, in each reader that
+// can hold the fault. Nothing is cut, dropped or joined with "Loaded".
+
+#include "DamagedFilesFixture.h"
+
+#include "import/ImportBrennListing.h"
+#include "import/ImportReporter.h"
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using namespace orvix::test;
+using namespace orvix::test::damaged;
+
+namespace {
+
+enum class Reader { Extract, ExportFile, PcOrv, Ace, Brenn };
+
+const char *NameOf(Reader reader)
+{
+    switch (reader) {
+    case Reader::Extract: return "Orv extract";
+    case Reader::ExportFile: return "export file";
+    case Reader::PcOrv: return "PC Orv source";
+    case Reader::Ace: return "ACE source";
+    case Reader::Brenn: return "Brenn listing";
+    }
+    return "";
+}
+
+// The index of the first line `match` takes, failing the test when none does.
+qsizetype FirstLine(const QStringList &lines, const std::function<bool(const QString &)> &match)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (match(lines.at(i)))
+            return i;
+    ADD_FAILURE() << "no such line";
+    return -1;
+}
+
+// The line of each reader's file that gives the word LAMP.
+qsizetype LampLine(Reader reader, const QStringList &lines)
+{
+    switch (reader) {
+    case Reader::Brenn: return lines.indexOf(u"0000: Word  50: LAMP"_s);
+    case Reader::ExportFile: return lines.indexOf(u"8|Word|LAMP"_s);
+    default: return FirstLine(lines, [](const QString &l) { return l.startsWith(u"LAMP "_s); });
+    }
+}
+
+// A case: the readers that can hold it, the edit of a reader's good file
+// (giving the index of the line at fault) and what the refusal says there.
+struct Case
+{
+    const char *what;
+    std::vector<Reader> readers;
+    std::function<qsizetype(Reader, QStringList &)> edit;
+    std::function<QString(Reader)> said;
+};
+
+// The word LAMP written as `word` (for the listing `listingWord`).
+std::function<qsizetype(Reader, QStringList &)> LampAs(const QString &word, const QString &listingWord)
+{
+    return [=](Reader reader, QStringList &lines) {
+        const qsizetype at = LampLine(reader, lines);
+        if (at >= 0)
+            lines[at].replace(u"LAMP"_s, reader == Reader::Brenn ? listingWord : word);
+        return at;
+    };
+}
+
+std::function<QString(Reader)> Says(const QString &said)
+{
+    return [said](Reader) { return said; };
+}
+
+// The header line `from` made `to`: the line at fault.
+std::function<qsizetype(Reader, QStringList &)> HeaderAs(const QString &from, const QString &to)
+{
+    return [=](Reader, QStringList &lines) {
+        const qsizetype at = lines.indexOf(from);
+        if (at >= 0)
+            lines[at] = to;
+        return at;
+    };
+}
+
+std::vector<Case> Cases()
+{
+    const std::vector<Reader> all{Reader::Extract, Reader::ExportFile, Reader::PcOrv, Reader::Ace, Reader::Brenn};
+    const QString tooLong = u"LAMP"_s + QString(27, u'X');
+    std::vector<Case> cases{
+        {"a control character inside a word", all, LampAs(u"LA\u0001MP"_s, u"LA"_s + QChar(0) + u"MP"_s),
+         [](Reader reader) {
+             return u"holds the control character 0x"_s + (reader == Reader::Brenn ? u"00"_s : u"01"_s)
+                    + u", which no word may hold"_s;
+         }},
+        {"the letter \u0152 in a word", all, LampAs(u"L\u0152MP"_s, u"L\u0152MP"_s),
+         Says(u"The letter \u0152 cannot be kept in the word L\u0152MP"_s)},
+        // A five-letter type reads five letters of a word: the PC Orv source's own rule.
+        {"a word longer than a word holds",
+         {Reader::Extract, Reader::ExportFile, Reader::Ace, Reader::Brenn},
+         LampAs(tooLong, tooLong),
+         Says(u"the word "_s + tooLong + u" has 31 letters, more than the 30 a word holds"_s)},
+        {"a process given twice",
+         {Reader::Extract, Reader::PcOrv, Reader::Ace},
+         [](Reader reader, QStringList &lines) {
+             if (reader == Reader::Extract) {
+                 const qsizetype at =
+                     FirstLine(lines, [](const QString &l) { return l.simplified() == u"PROCESS 2"_s; });
+                 if (at >= 0)
+                     lines[at].replace(u'2', u'1');
+                 return at;
+             }
+             // The ACE source's first section given again.
+             return reader == Reader::Ace ? HeaderAs(u"/PRO 1"_s, u"/PRO 0"_s)(reader, lines)
+                                          : HeaderAs(u"/PRO 2"_s, u"/PRO 1"_s)(reader, lines);
+         },
+         [](Reader reader) {
+             // The extract names its sections in their order: the second is refused where the third belongs.
+             if (reader == Reader::Extract)
+                 return u"the section PROCESS   1 comes where the section PROCESS   2 is expected"_s;
+             return (reader == Reader::Ace ? u"process 0"_s : u"process 1"_s) + u" comes again (first at "_s;
+         }},
+    };
+    return cases;
+}
+
+class ReaderColumnRule : public DamagedFilesTest
+{
+protected:
+    // The Brenn listing of the import tests, as its lines.
+    static QStringList brennListing()
+    {
+        QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromLatin1(file.readAll()).split(u"\n"_s).replaceInStrings(u"\r"_s, QString());
+    }
+
+    formats::ImportResult importListing(const QStringList &lines, RecordingReporter &r)
+    {
+        // UTF-8, as the other readers' files: the listing's own letters are ASCII.
+        const QString file =
+            writeFile(tempPath(u"src/damaged.txt"_s), (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+        import::StatusLog log;
+        import::ImportOptions options;
+        options.showLoadedMessage = false;
+        const auto result = import::ImportBrennListing(file, tempPath(u"games/new.tqx"_s), log, options);
+        r.status = log.text;
+        formats::ImportResult out;
+        out.status = result.ok() ? formats::ImportStatus::Imported : formats::ImportStatus::Failed;
+        out.message = result.message;
+        return out;
+    }
+
+    QStringList goodFile(Reader reader)
+    {
+        switch (reader) {
+        case Reader::Extract: return good(Kind::Extract);
+        case Reader::ExportFile: return good(Kind::ExportFile);
+        case Reader::PcOrv: return good(Kind::PcOrv);
+        case Reader::Ace: return good(Kind::Ace);
+        case Reader::Brenn: return brennListing();
+        }
+        return {};
+    }
+
+    formats::ImportResult importFile(Reader reader, const QStringList &lines, RecordingReporter &r)
+    {
+        switch (reader) {
+        case Reader::Extract: return import(Kind::Extract, lines, r);
+        case Reader::ExportFile: return import(Kind::ExportFile, lines, r);
+        case Reader::PcOrv: return import(Kind::PcOrv, lines, r);
+        case Reader::Ace: return import(Kind::Ace, lines, r);
+        case Reader::Brenn: return importListing(lines, r);
+        }
+        return {};
+    }
+};
+
+TEST_F(ReaderColumnRule, EachReaderRefusesTheFaultAtItsOwnLine)
+{
+    std::map<Reader, QStringList> goodFiles;
+    for (const Case &c : Cases()) {
+        for (const Reader reader : c.readers) {
+            SCOPED_TRACE(std::string(NameOf(reader)) + ": " + c.what);
+            if (!goodFiles.contains(reader))
+                goodFiles[reader] = goodFile(reader);
+            QStringList lines = goodFiles[reader];
+            const qsizetype at = c.edit(reader, lines);
+            ASSERT_GE(at, 0);
+            RecordingReporter r;
+            const formats::ImportResult result = importFile(reader, lines, r);
+            if (result.ok()) {
+                ADD_FAILURE() << "taken: " << r.status.right(1500).toStdString();
+                takeImported();
+                continue;
+            }
+            expectRefusedAt(result, lines, at, c.said(reader));
+        }
+    }
+}
+
+// Location 300 in an ORV adventure, which holds locations up to 251 (the
+// classic system's 255 less the four places): each reader of a file of that
+// type refuses it at the line that gives the location, as Verify names it.
+TEST_F(ReaderColumnRule, ALocationPastTheTypesIsRefusedAtItsLine)
+{
+    for (const Kind kind : {Kind::Extract, Kind::ExportFile, Kind::PcOrv}) {
+        SCOPED_TRACE(int(kind));
+        create(u"ORV"_s, u"Far.tqx"_s);
+        exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) "
+             u"VALUES (300, 'The far end.', 'Far end', 0, '', '')"_s);
+        exec(u"INSERT INTO Pictures (locnum, locpaper, locink, loctype, drawstring, roompicnum) "
+             u"VALUES (300, 0, 7, 'Subroutine', 'END', -1)"_s);
+        QDir().mkpath(tempPath(u"src"_s));
+        const QString file = tempPath(u"src/far.txt"_s);
+        RecordingReporter written;
+        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, written)
+                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, written)
+                                                   : formats::ExportPcSource(file, written);
+        ASSERT_TRUE(ok) << written.messages.join(u'\n').toStdString();
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/Far.tqx"_s));
+        const QStringList lines = readLines(file);
+        reopen();
+        const qsizetype at = FirstLine(lines, [kind](const QString &l) {
+            switch (kind) {
+            case Kind::Extract: return l.simplified() == u"Location 300"_s;
+            case Kind::ExportFile: return l.endsWith(u"|locnum|300"_s, Qt::CaseInsensitive);
+            default: return l == u"/300"_s;
+            }
+        });
+        ASSERT_GE(at, 0);
+        RecordingReporter r;
+        const formats::ImportResult result = import(kind, lines, r);
+        if (result.ok()) {
+            ADD_FAILURE() << "taken: " << r.status.right(1500).toStdString();
+            takeImported();
+            continue;
+        }
+        expectRefusedAt(result, lines, at, u"location 300 is past 255, the highest an ORV adventure holds"_s);
+    }
+}
+
+} // namespace
