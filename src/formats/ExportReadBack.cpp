@@ -164,6 +164,9 @@ void RulesNotes(core::Connection &written, core::Connection &read, ReadBackResul
                       + u"Brenn rules it was made for, and loses these actions of the Brenn rules:"_s};
     for (const char16_t *action : adventure::BrennOwnActions)
         lines << u"  "_s + QString::fromUtf16(action);
+    for (const auto &r : read.query(u"SELECT upper(Word) FROM Vocabulary WHERE voctypen = 5 ORDER BY 1"_s).rows)
+        if (const QString word = r[0].toString().trimmed(); !word.isEmpty() && !result.conjunctions.contains(word))
+            result.conjunctions << word;
     if (const QString words = WordRuleNote(written, read, result); !words.isEmpty()) {
         lines << u"  "_s + words;
         result.wordRuleLetters = adventure::WordLengthOfType(after);

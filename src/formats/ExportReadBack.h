@@ -40,6 +40,9 @@ struct ReadBackResult
     // as the read-back does.
     QSet<QString> wordRuleWords;
     std::vector<core::RowChange> wordRuleForms;
+    // The conjunctions the read-back parts a typed line at, when it plays
+    // every sentence of the line where the written game plays one.
+    QStringList conjunctions;
 };
 
 // Reads `file`, which the open adventure was just written to in `format`

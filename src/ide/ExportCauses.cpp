@@ -6,6 +6,7 @@
 #include "formats/OrvRulesConversion.h"
 #include "formats/PcSource.h"
 
+#include "adventure/RuleActions.h"
 #include "adventure/Words.h"
 
 #include <QRegularExpression>
@@ -44,14 +45,37 @@ bool ChangesRules(const std::vector<core::RowChange> &changes, const formats::Re
 }
 
 // Whether `input` holds a word longer than four letters whose first four
-// are one of `named` (keys of four letters).
-bool TypesLongerWordOf(const QString &input, const QSet<QString> &named)
+// are one of `named` (keys of four letters); `outside`: whose first four
+// are none of them.
+bool TypesLongerWordOf(const QString &input, const QSet<QString> &named, bool outside = false)
 {
     static const QRegularExpression blanks(u"[\\s,.;:!?\"]+"_s);
     for (const QString &word : input.split(blanks, Qt::SkipEmptyParts))
-        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)))
+        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)) != outside)
             return true;
     return false;
+}
+
+// The sentences of a typed line as the Orv rules part it: at a mark of
+// punctuation and at a conjunction (`conjunctions`, upper case).
+int SentencesOf(const QString &input, const QStringList &conjunctions)
+{
+    static const QRegularExpression marks(u"[,;.!?]"_s);
+    int count = 0;
+    for (const QString &part : input.toUpper().split(marks)) {
+        QStringList words = part.split(u' ', Qt::SkipEmptyParts);
+        bool open = false;
+        for (const QString &word : std::as_const(words)) {
+            if (conjunctions.contains(word)) {
+                count += open ? 1 : 0;
+                open = false;
+            } else {
+                open = true;
+            }
+        }
+        count += open ? 1 : 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -91,11 +115,36 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
                 out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
                 out.back().standsAlone = !ChangesRules(g.changes, back);
             }
+    // The notes of the rules the read-back plays under: each the reason of
+    // the change of type on a turn it covers.
+    const QString sentences = QString::fromUtf16(adventure::BrennOwnActions[0]);
+    if (back.notes.contains(u"  "_s + sentences)) {
+        walkthrough::Cause note;
+        note.line = sentences;
+        note.reason = true;
+        note.namesInput = [conjunctions = back.conjunctions](const QString &input) {
+            return SentencesOf(input, conjunctions) > 1;
+        };
+        out.push_back(std::move(note));
+    }
+    // The rule of the letters read, for a longer typed word that the line of
+    // the game's words does not name.
+    const QString letters = QString::fromUtf16(adventure::BrennOwnActions[1]);
+    if (back.notes.contains(u"  "_s + letters)) {
+        walkthrough::Cause note;
+        note.line = letters;
+        note.reason = true;
+        note.namesInput = [named = back.wordRuleWords](const QString &input) {
+            return TypesLongerWordOf(input, named, true);
+        };
+        out.push_back(std::move(note));
+    }
     if (back.wordRuleLetters > 0) {
         walkthrough::Cause words{back.wordRuleLine, back.wordRuleForms, back.wordRuleLetters, {}};
         words.namesInput = [named = back.wordRuleWords](const QString &input) {
             return TypesLongerWordOf(input, named);
         };
+        words.reason = true;
         out.push_back(std::move(words));
     }
     return out;

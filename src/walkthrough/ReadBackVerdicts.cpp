@@ -21,6 +21,12 @@ namespace orvix::walkthrough {
 
 namespace {
 
+// The flags the parser writes anew for each sentence (its words): they tell
+// what was typed last, not where the game stands.
+constexpr int kSentenceFlags[] = {adventure::Flag::Verb,        adventure::Flag::Noun,  adventure::Flag::Adjective,
+                                  adventure::Flag::Adverb,      adventure::Flag::Preposition, adventure::Flag::Noun2,
+                                  adventure::Flag::Adjective2};
+
 // The flags the entries of the adventure at `path` name as a flag parameter,
 // and the location's: the flags whose values the game plays from.
 QList<int> NamedFlags(const QString &path)
@@ -52,6 +58,10 @@ QList<int> NamedFlags(const QString &path)
     } catch (const core::OrvixError &) {
         // The location alone: the objects still tell a parting.
     }
+    // The sentence's words the parser writes every turn are no state the
+    // game keeps: a turn parsed otherwise parts nothing by them.
+    for (const int f : kSentenceFlags)
+        out.removeAll(f);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -75,12 +85,14 @@ QString Quoted(const QString &text, qsizetype longest)
 }
 
 // Whether a word of a report's item stands for a word the player typed: the
-// same, or the one the start of the other (a word of four letters that a
+// same (N for N), or the one the start of the other (a word of four letters that a
 // longer typed word holds, LANT in LANTERN).
 bool SameWord(const QString &named, const QString &typed)
 {
-    if (named.size() < 2 || typed.size() < 2)
+    if (named.isEmpty() || typed.isEmpty())
         return false;
+    if (named.size() < 2 || typed.size() < 2)
+        return named == typed; // N for N: a word of one letter is itself alone
     return named == typed || (named.size() >= 4 && typed.startsWith(named))
            || (typed.size() >= 4 && named.startsWith(typed));
 }
@@ -114,9 +126,8 @@ QString QuotedFor(const QString &line, const QString &input, qsizetype longest)
     }
     if (chosen.isEmpty())
         return Quoted(one, longest);
-    QString shown = chosen.join(u", "_s);
-    if (shown.size() > longest)
-        shown = shown.left(longest) + u"..."_s;
+    // Every item that names a typed word is kept, however long they make it.
+    const QString shown = chosen.join(u", "_s);
     const bool first = chosen.first() == items.first();
     const bool all = chosen.size() == items.size();
     const QString head = colon < longest ? one.left(colon + 1) : one.left(longest) + u"...:"_s;
@@ -135,164 +146,173 @@ public:
     TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged, std::size_t lastTurn)
         : m_proof(proof), m_causes(proof.m_causes), m_walk(walk), m_judged(judged), m_lastTurn(int(lastTurn))
     {
-        // Enough for every line alone on each side and a few sets of them.
-        m_budget = 4 * int(m_causes.size()) + 64;
+        // Enough for every line alone on each side, a few sets of them and
+        // the check that each line of the set found is needed.
+        m_budget = 6 * int(m_causes.size()) + 96;
     }
 
     Verdict prove(std::size_t turn)
     {
-        if (auto found = bestSingle(turn))
-            return explained(*found);
-        if (auto found = bestSet(turn))
-            return explained(*found);
-        return {Verdict::Kind::Unexplained, {}, 0};
+        std::optional<Set> found = bestSingle(turn);
+        if (!found)
+            found = bestSet(turn);
+        if (!found)
+            return {Verdict::Kind::Unexplained, {}, {}, 0};
+        return explained(*found, turn);
     }
 
 private:
-    using Sets = std::vector<std::vector<int>>;
-    using Pair = std::pair<std::vector<int>, std::vector<int>>; // lines applied to the adventure, undone on the read-back
+    using Set = std::vector<int>; // lines applied to the adventure, in report order
+    using Sets = std::vector<Set>;
 
-    // One line alone on one side, those that change least first: most turns
-    // need no more, and no other line is played.
-    std::optional<Pair> bestSingle(std::size_t turn)
+    // One line alone, those that change least first: most turns need no
+    // more, and no other line is played.
+    std::optional<Set> bestSingle(std::size_t turn)
     {
-        std::vector<Pair> singles;
-        for (int c = 0; c < int(m_causes.size()); ++c) {
-            if (!names(c, turn))
-                continue;
-            if (m_causes[size_t(c)].onAdventureSide())
-                singles.push_back({{c}, {}});
-            if (m_causes[size_t(c)].onReadBackSide())
-                singles.push_back({{}, {c}});
-        }
-        std::stable_sort(singles.begin(), singles.end(),
-                         [this](const Pair &a, const Pair &b) { return weight(a) < weight(b); });
-        for (const Pair &single : singles)
-            if (proves(single, turn))
+        Sets singles;
+        for (int c = 0; c < int(m_causes.size()); ++c)
+            if (names(c, turn) && m_causes[size_t(c)].onAdventureSide())
+                singles.push_back({c});
+        std::stable_sort(singles.begin(), singles.end(), [this](const Set &a, const Set &b) { return weight(a) < weight(b); });
+        for (const Set &single : singles)
+            if (allowed(single, turn) && gives(single, turn))
                 return single;
         return std::nullopt;
     }
 
-    // The sets of lines tried on each side, fewest lines first: each line
-    // applied to the adventure beside each undone on the read-back; then the
-    // lines that change this turn on their side by twos and together, with
-    // the settings (the rules the game plays under), and all of them.
-    std::optional<Pair> bestSet(std::size_t turn)
+    // The sets tried, fewest lines first: the lines that change this turn
+    // (applied to the adventure, or undone on the read-back) by twos, each
+    // with the settings (the rules the game plays under), together, with
+    // the settings, and every line; the first that gives the answer is
+    // brought down to the lines it needs.
+    std::optional<Set> bestSet(std::size_t turn)
     {
-        Sets onAdventure{{}}, onReadBack{{}};
-        std::vector<int> allA, allB, touchingA, touchingB, settings;
+        Set all, touching, settings;
         for (int c = 0; c < int(m_causes.size()); ++c) {
-            if (!names(c, turn))
+            const Cause &cause = m_causes[size_t(c)];
+            if (!names(c, turn) || !cause.onAdventureSide())
                 continue;
-            for (const bool readBack : {false, true}) {
-                if (!(readBack ? m_causes[size_t(c)].onReadBackSide() : m_causes[size_t(c)].onAdventureSide()))
-                    continue;
-                (readBack ? onReadBack : onAdventure).push_back({c});
-                (readBack ? allB : allA).push_back(c);
-                if (touches(c, readBack, turn))
-                    (readBack ? touchingB : touchingA).push_back(c);
-            }
-            if (m_causes[size_t(c)].onAdventureSide() && ChangesSettings(m_causes[size_t(c)]))
+            all.push_back(c);
+            if (touches(c, false, turn) || (cause.onReadBackSide() && touches(c, true, turn)))
+                touching.push_back(c);
+            if (ChangesSettings(cause))
                 settings.push_back(c);
         }
-        if (auto found = sameAnswer(onAdventure, onReadBack, turn))
-            return found;
-        AddSets(onAdventure, touchingA, allA, settings);
-        AddSets(onReadBack, touchingB, allB, {});
-        if (auto found = sameAnswer(onAdventure, onReadBack, turn))
-            return smallest(*found, turn);
-        return std::nullopt;
-    }
-
-
-    // Lines that change a turn are tried by twos up to this many of them.
-    static constexpr std::size_t kPairedLines = 8;
-
-    static void AddSets(Sets &sets, const std::vector<int> &touching, const std::vector<int> &all,
-                        const std::vector<int> &settings)
-    {
+        Sets sets;
         if (touching.size() <= kPairedLines)
             for (std::size_t i = 0; i < touching.size(); ++i)
                 for (std::size_t j = i + 1; j < touching.size(); ++j)
                     sets.push_back({touching[i], touching[j]});
+        for (const int c : touching)
+            for (const int s : settings)
+                if (c != s)
+                    sets.push_back(Sorted({c, s}));
         sets.push_back(touching);
-        if (!settings.empty()) {
-            std::vector<int> withSettings = touching;
-            withSettings.insert(withSettings.end(), settings.begin(), settings.end());
-            std::sort(withSettings.begin(), withSettings.end());
-            withSettings.erase(std::unique(withSettings.begin(), withSettings.end()), withSettings.end());
-            sets.push_back(withSettings);
-        }
+        Set withSettings = touching;
+        withSettings.insert(withSettings.end(), settings.begin(), settings.end());
+        sets.push_back(Sorted(withSettings));
         sets.push_back(all);
-    }
-
-    static Verdict explained(const Pair &pair)
-    {
-        std::vector<int> lines = pair.first;
-        lines.insert(lines.end(), pair.second.begin(), pair.second.end());
-        std::sort(lines.begin(), lines.end());
-        return {Verdict::Kind::Explained, lines, 0};
-    }
-
-    // How much a pair changes: its lines, then the rows they change (the
-    // line that names the least is the one that says most of this turn).
-    std::pair<std::size_t, std::size_t> weight(const Pair &pair) const
-    {
-        std::size_t rows = 0;
-        for (const int c : pair.first)
-            rows += m_causes[size_t(c)].onAdventure.size() + (m_causes[size_t(c)].wordLetters > 0 ? 1 : 0);
-        for (const int c : pair.second)
-            rows += m_causes[size_t(c)].undoOnReadBack.size();
-        return {pair.first.size() + pair.second.size(), rows};
-    }
-
-    // The pair of sets, one of each side and no line in both, that changes
-    // the least and gives the same answer to `turn` (not both none); the
-    // first such in the report's order.
-    std::optional<Pair> sameAnswer(const Sets &onAdventure, const Sets &onReadBack, std::size_t turn)
-    {
-        std::optional<Pair> best;
-        for (const std::vector<int> &a : onAdventure) {
-            for (const std::vector<int> &b : onReadBack) {
-                const Pair pair{a, b};
-                if ((a.empty() && b.empty()) || (best && weight(pair) >= weight(*best))
-                    || std::any_of(a.begin(), a.end(), [&](int c) { return std::count(b.begin(), b.end(), c) > 0; }))
-                    continue;
-                if (proves(pair, turn))
-                    best = pair;
-            }
+        std::stable_sort(sets.begin(), sets.end(), [this](const Set &a, const Set &b) { return weight(a) < weight(b); });
+        sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
+        for (const Set &set : sets) {
+            if (set.size() < 2 || !gives(set, turn))
+                continue;
+            // A line kept only to stand beside a change of the rules is no
+            // cause: the set is brought down by the answer alone.
+            if (auto smallest = smallestOf(set, turn); smallest && allowed(*smallest, turn))
+                return smallest;
         }
-        return best;
+        return std::nullopt;
     }
 
-    // The pair with each line left out where the rest do without it.
-    Pair smallest(Pair pair, std::size_t turn)
+    // Lines that change a turn are tried by twos up to this many of them.
+    static constexpr std::size_t kPairedLines = 8;
+
+    static Set Sorted(Set set)
     {
-        for (std::vector<int> *side : {&pair.first, &pair.second}) {
-            for (std::size_t i = 0; i < side->size() && pair.first.size() + pair.second.size() > 1;) {
-                const int line = side->at(i);
-                side->erase(side->begin() + std::ptrdiff_t(i));
-                if (proves(pair, turn))
+        std::sort(set.begin(), set.end());
+        set.erase(std::unique(set.begin(), set.end()), set.end());
+        return set;
+    }
+
+    // The set with each line left out that the rest do without, until every
+    // line left is needed: without any one, the answer is not given. None
+    // when that cannot be told (the proof's plays ran out).
+    std::optional<Set> smallestOf(Set set, std::size_t turn)
+    {
+        // Passes over the lines until one leaves none out: a line kept in
+        // an earlier pass is tried again beside fewer others.
+        for (bool less = true; less;) {
+            less = false;
+            for (std::size_t i = 0; i < set.size() && set.size() > 1;) {
+                Set without = set;
+                without.erase(without.begin() + std::ptrdiff_t(i));
+                if (gives(without, turn)) {
+                    set = std::move(without);
+                    less = true;
                     continue;
-                side->insert(side->begin() + std::ptrdiff_t(i), line);
+                }
+                if (m_budget <= 0 && !played(without, false))
+                    return std::nullopt;
                 ++i;
             }
         }
-        return pair;
+        return set;
     }
 
-    // Whether the adventure with the changes of `pair.first` applied and the
-    // read-back with those of `pair.second` undone answer `turn` alike.
-    bool proves(const Pair &pair, std::size_t turn)
+    // The verdict naming `set` and, beside a change of the rules, the notes
+    // of those rules that cover the turn.
+    Verdict explained(const Set &set, std::size_t turn) const
     {
-        const auto alone = [this](int c) { return m_causes[size_t(c)].standsAlone; };
-        if (std::none_of(pair.first.begin(), pair.first.end(), alone)
-            && std::none_of(pair.second.begin(), pair.second.end(), alone))
-            return false;
-        const QString *a = answer(pair.first, false, turn);
-        const QString *b = answer(pair.second, true, turn);
-        return a && b && SameAnswer(*a, *b);
+        Verdict out{Verdict::Kind::Explained, set, {}, 0};
+        if (std::any_of(set.begin(), set.end(), [this](int c) { return !m_causes[size_t(c)].standsAlone; }))
+            for (const int r : reasons(turn))
+                if (std::find(set.begin(), set.end(), r) == set.end())
+                    out.reasons.push_back(r);
+        out.causes.insert(out.causes.end(), out.reasons.begin(), out.reasons.end());
+        std::sort(out.causes.begin(), out.causes.end());
+        return out;
     }
+
+    // The notes of the rules that cover `turn`.
+    std::vector<int> reasons(std::size_t turn) const
+    {
+        std::vector<int> out;
+        for (int c = 0; c < int(m_causes.size()); ++c)
+            if (m_causes[size_t(c)].reason && m_causes[size_t(c)].namesInput && names(c, turn))
+                out.push_back(c);
+        return out;
+    }
+
+    // How much a set changes: its lines, then the rows they change (the
+    // line that names the least is the one that says most of this turn).
+    std::pair<std::size_t, std::size_t> weight(const Set &set) const
+    {
+        std::size_t rows = 0;
+        for (const int c : set)
+            rows += m_causes[size_t(c)].onAdventure.size() + (m_causes[size_t(c)].wordLetters > 0 ? 1 : 0);
+        return {set.size(), rows};
+    }
+
+    // Whether `set` may be named: a set of changes of the rules alone only
+    // where a note of those rules covers the turn.
+    bool allowed(const Set &set, std::size_t turn) const
+    {
+        return std::any_of(set.begin(), set.end(), [this](int c) { return m_causes[size_t(c)].standsAlone; })
+               || !reasons(turn).empty();
+    }
+
+    // Whether the adventure with the changes of `set` applied answers `turn`
+    // as the read-back does.
+    bool gives(const Set &set, std::size_t turn)
+    {
+        if (set.empty())
+            return false;
+        const QString *a = answer(set, false, turn);
+        return a && turn < m_judged.readBack.turns.size() && SameAnswer(*a, m_judged.readBack.turns[turn].present);
+    }
+
+    bool played(const Set &set, bool readBack) const { return m_played.count(std::pair{readBack, set}) > 0; }
 
     // Whether line `c` names what `turn` typed, as a cause of its answer
     // must.
@@ -369,6 +389,12 @@ ReadBackProof::ReadBackProof(const QString &writtenPath, const QString &readBack
     : m_written(writtenPath), m_readBack(readBackPath), m_causes(std::move(causes)),
       m_namedFlags(NamedFlags(writtenPath))
 {
+    // A line known only by its change undone on the read-back (a rule of
+    // the rules the read-back plays under) is proven as every other: its
+    // change made to the adventure, the other way round.
+    for (Cause &c : m_causes)
+        if (c.onAdventure.empty() && c.wordLetters == 0)
+            c.onAdventure = core::Inverse(c.undoOnReadBack);
 }
 
 ReadBackProof::~ReadBackProof() = default;
@@ -475,12 +501,14 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
         m_done = kPlayedShare + (1 - kPlayedShare) * double(t) / double(turns);
         if (!differs[t])
             continue;
-        // The turn the games parted at, when they have not met again since.
+        // The turn the games parted at, when they have not met again since:
+        // whether that turn answered alike or not, what differs now plays
+        // from the states it left.
         std::size_t from = t;
         while (from > 0 && parted[from - 1])
             --from;
-        if (from < t && differs[from]) {
-            out.verdicts[t] = {Verdict::Kind::Follows, {}, out.written.turns[from].number};
+        if (from < t) {
+            out.verdicts[t] = {Verdict::Kind::Follows, {}, {}, out.written.turns[from].number};
             continue;
         }
         out.verdicts[t] = prover.prove(t);

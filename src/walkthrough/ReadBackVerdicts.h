@@ -22,16 +22,17 @@ namespace orvix::walkthrough {
 // The causes are the lines of the export's report as data: the changes each
 // names, with the values written and read back. A turn the two games answer
 // otherwise is
-// - explained by a set of lines when the adventure with the changes of some
-//   of them applied answers the turn as the read-back with the others
-//   undone does: a line applied alone gives the read-back's answer, or
-//   undone alone the adventure's. A line about the rules the read-back plays
-//   under, which no change of the adventure gives, is only undone on the
-//   read-back. The fewest lines found are named;
 // - following from turn N when the games' states (where each object is,
 //   what is carried and worn, the location and the flags the game's
-//   entries name) first parted after turn N, a turn the two answer
-//   otherwise, and have not met again since;
+//   entries name, but the sentence's words the parser writes anew) first
+//   parted after turn N and have not met again since;
+// - explained by a set of lines when the adventure with the changes of
+//   all of them applied answers the turn as the read-back does, and without
+//   any one of them it does not: the smallest cause. Undoing lines on the
+//   read-back only suggests sets; the answer of the adventure changed
+//   decides. A change of the rules a Brenn game plays under names nothing
+//   of a turn: it is named with the note of those rules that covers the
+//   turn (its reason), or with another line the turn needs;
 // - unexplained otherwise.
 
 // A line of an export's report as a cause of answers.
@@ -42,7 +43,8 @@ struct Cause
     // a typed word its engine reads (0: its type's).
     std::vector<core::RowChange> onAdventure;
     int wordLetters = 0;
-    // Applied to a copy of the read-back: the change undone there.
+    // Applied to a copy of the read-back: the change undone there. A line
+    // with none on the adventure is applied there the other way round.
     std::vector<core::RowChange> undoOnReadBack;
 
     // Whether the line names what a turn typed (its input as the
@@ -52,8 +54,12 @@ struct Cause
     std::function<bool(const QString &input)> namesInput = {};
     // False for a line that names nothing a turn typed or showed (the rules
     // a whole game plays under): it explains a turn only beside a line that
-    // does.
+    // does, or a reason that covers the turn.
     bool standsAlone = true;
+    // A note of the rules the read-back plays under that covers a turn
+    // (`namesInput`): named beside a change of those rules as its reason.
+    // Its own changes, if any, are not what it is named for.
+    bool reason = false;
 
     bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0; }
     bool onReadBackSide() const { return !undoOnReadBack.empty(); }
@@ -65,6 +71,9 @@ struct Verdict
     enum class Kind { Same, Explained, Follows, Unexplained };
     Kind kind = Kind::Same;
     std::vector<int> causes; // Explained: the lines (indexes of the causes), in report order
+    // Explained: those of `causes` named as the reason of a change of rules,
+    // not as changes; the others, applied together, give the answer.
+    std::vector<int> reasons;
     int from = 0;            // Follows: the turn the games parted at
 };
 

@@ -186,4 +186,32 @@ inline QString StoredText(const QString &sql)
     return core::AdventureConnection().scalar(sql).toString().replace(core::coreState().strCurChr, u"|"_s);
 }
 
+// A Brenn game written by hand: a cellar with a rope, sacks and a candle,
+// words the Orv rules read in five letters, a door and two rooms.
+inline QByteArray CellarListing()
+{
+    Listing l;
+    Entries response;
+    response.add(u"GET"_s, u"ROPE"_s, {u"PRESENT 0"_s, u"GET 0"_s, u"OK"_s});
+    response.add(u"GET"_s, u"SACK"_s, {u"PRESENT 1"_s, u"GET 1"_s, u"OK"_s});
+    response.add(u"GET"_s, u"CAND"_s, {u"PRESENT 2"_s, u"GET 2"_s, u"OK"_s});
+    response.add(u"DROP"_s, u"ROPE"_s, {u"CARRIED 0"_s, u"DROP 0"_s, u"OK"_s});
+    response.add(u"DROP"_s, u"SACK"_s, {u"CARRIED 1"_s, u"DROP 1"_s, u"OK"_s});
+    response.add(u"DROP"_s, u"_"_s, {u"MESSAGE 1"_s, u"DONE"_s});
+    response.add(u"INVE"_s, u"_"_s, {u"INVEN"_s});
+    response.add(u"LOOK"_s, u"_"_s, {u"DESC"_s});
+    response.add(u"LIGH"_s, u"CAND"_s, {u"CARRIED 2"_s, u"MESSAGE 0"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A coil of rope."_s, u"Some empty sacks."_s, u"A candle."_s};
+    l.nouns = {u"ROPE"_s, u"SACK"_s, u"CAND"_s};
+    l.starts = {0, 0, 1};
+    l.locations = {u"A cellar. Sacks lie about; a candle burns in the store to the west."_s,
+                   u"The store. A door leads east."_s};
+    l.connections = {u"WEST to 1"_s, u"EAST to 0"_s};
+    l.messages = {u"The candle is lit."_s, u"You have nothing to drop."_s};
+    l.words = {{u"EAST"_s, 2}, {u"WEST"_s, 3}, {u"GET"_s, 20}, {u"DROP"_s, 21}, {u"INVE"_s, 22},
+               {u"LOOK"_s, 23}, {u"LIGH"_s, 24}, {u"ROPE"_s, 50}, {u"SACK"_s, 51}, {u"CAND"_s, 52}};
+    return l.text();
+}
+
 } // namespace orvix::test

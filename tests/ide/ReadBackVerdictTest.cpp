@@ -26,9 +26,9 @@ class ReadBackVerdicts : public test::ImportedGameTest
 {
 protected:
     // A walkthrough written by hand beside `game`, replayed once and accepted.
-    static void record(const QString &game, const QByteArray &commands)
+    static void record(const QString &game, const QByteArray &commands, const QString &name = u"play"_s)
     {
-        const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, u"play"_s), commands);
+        const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, name), commands);
         const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(walk, game);
         ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
         QString error;
@@ -328,6 +328,200 @@ TEST_F(ReadBackVerdicts, ALineWhoseChangeTheReadBackDoesNotHoldExplainsNothing)
     const QString lines = played.lines.join(u'\n');
     EXPECT_EQ(played.unexplained, 1) << lines.toStdString();
     EXPECT_TRUE(lines.contains(u"turn 2 (> NORTH): unexplained: "_s)) << lines.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A Brenn game through both formats of the Orv rules: the turn of two
+// sentences is explained by the change of type and its reason, the note
+// that one sentence is played per input; INVENTORY typed whole, which the
+// Orv rules read as INVEN and so move the player west, by lines that name
+// INVE. No other line stands beside them.
+TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
+{
+    const QString game = imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s);
+    drawn(game);
+    // Each in a walkthrough of its own: the first moves the player on the
+    // read-back, which parts the games.
+    ASSERT_NO_FATAL_FAILURE(record(game, "DROP ROPE. DROP SACKS\n", u"drop"_s));
+    ASSERT_NO_FATAL_FAILURE(record(game, "inventory WEST\n", u"west"_s));
+    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"cellar.sce"_s}, std::pair{u"UnOrv"_s, u"cellar.orx"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const Exported out = exported(game, format, file);
+        const auto verdictOn = [&out](const QString &input) {
+            const QString head = u"(> "_s + input + u"): "_s;
+            for (const QString &line : out.status.split(u"\r\n"_s))
+                if (const qsizetype at = line.indexOf(head); line.startsWith(u"    turn "_s) && at > 0)
+                    return line.mid(at + head.size());
+            return QString();
+        };
+        const QString sentences = verdictOn(u"DROP ROPE. DROP SACKS"_s), inventory = verdictOn(u"inventory WEST"_s);
+        EXPECT_TRUE(sentences.contains(u"\"one sentence is played per input"_s)) << out.status.toStdString();
+        for (const QString &line : QuotedLines(sentences, out.status))
+            EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"one sentence is played"_s)
+                        || line.contains(u"words of four letters"_s))
+                << line.toStdString() << "\n" << out.status.toStdString();
+        EXPECT_TRUE(inventory.contains(QRegularExpression(u"\\bINVE\\b"_s))) << out.status.toStdString();
+        const QStringList lines = QuotedLines(inventory, out.status);
+        EXPECT_FALSE(lines.isEmpty()) << out.status.toStdString();
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
+                << line.toStdString() << "\n" << out.status.toStdString();
+        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    }
+}
+
+// A new Orvix adventure (its UNDO and AGAIN entries deleted, as the PC Orv
+// source needs) through the PC Orv source: SCRIPT ON finds SCRIP, a word the
+// reading adds, and is explained by that line, not by the type alone, which
+// applied to the adventure answers as the adventure does.
+TEST_F(ReadBackVerdicts, ANewOrvixGamesScriptIsExplainedByTheWordsTheReadingAdds)
+{
+    const QString game = create(u"Orvix"_s, u"new.tqx"_s);
+    core::AdventureConnection().execute(u"DELETE FROM ProcessTables WHERE upper(w1) IN ('UNDO', 'AGAIN')"_s);
+    core::CloseDatabase();
+    ASSERT_NO_FATAL_FAILURE(record(game, "SCRIPT ON\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"new.sce"_s);
+    const QString script = out.verdicts.value(1);
+    EXPECT_NE(script, u"explained by \"1 settings change: adventure type Orvix as ORV\""_s) << out.status.toStdString();
+    EXPECT_TRUE(script.isEmpty() || script.contains(u"SCRIP"_s)) << out.status.toStdString();
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The hall of AceSource as an adventure and as a "read-back" made from
+// another source, each imported under the same file name in a folder of
+// its own, judged by the causes given.
+class SmallestCause : public ReadBackVerdicts
+{
+protected:
+    static QString game(const QString &folder, const QByteArray &source)
+    {
+        QDir().mkpath(tempPath(u"games/"_s + folder));
+        return imported(u"ACE"_s, folder + u".txt"_s, source, folder + u"/hall.tqx"_s);
+    }
+
+    // AceSource with `from` replaced by `to`, each pair in turn.
+    static QByteArray Hall(const std::vector<std::pair<QByteArray, QByteArray>> &changes = {})
+    {
+        QByteArray bytes = AceSource();
+        for (const auto &[from, to] : changes) {
+            const qsizetype at = bytes.indexOf(from);
+            EXPECT_GE(at, 0) << from.toStdString();
+            if (at >= 0)
+                bytes.replace(at, from.size(), to);
+        }
+        return bytes;
+    }
+
+    // A change of one message's text, as a report's line holds it.
+    static walkthrough::Cause MessageLine(const QString &line, int message, const QString &before, const QString &after)
+    {
+        walkthrough::Cause c;
+        c.line = line;
+        c.onAdventure = {{u"messages"_s, {{u"msgnum"_s, message}}, {{u"msgmsg"_s, before}}, {{u"msgmsg"_s, after}}}};
+        c.undoOnReadBack = core::Inverse(c.onAdventure);
+        return c;
+    }
+
+    static std::vector<walkthrough::Verdict> judged(const QString &written, const QString &back,
+                                                    std::vector<walkthrough::Cause> causes, const QStringList &typed)
+    {
+        walkthrough::ReadBackProof proof(written, back, std::move(causes));
+        const walkthrough::Judgement j = proof.judge(test::Typed(typed));
+        EXPECT_TRUE(j.error.isEmpty()) << j.error.toStdString();
+        return j.verdicts;
+    }
+};
+
+const QByteArray Shut = "The door stays shut.";
+const QByteArray Opens = "The key turns; the door swings open.";
+
+// A line whose change, applied to the adventure, does not give the
+// read-back's answer explains nothing, however the read-back answers with it
+// undone; the line whose change gives it is named, alone.
+TEST_F(SmallestCause, OnlyALineThatGivesTheAnswerOnTheAdventureExplainsIt)
+{
+    const QString written = game(u"w"_s, Hall());
+    const QString back = game(u"r"_s, Hall({{Opens, Shut}}));
+    // Applied, it changes a text the turn does not show; undone on the
+    // read-back, it gives the adventure's text back.
+    walkthrough::Cause other = MessageLine(u"1 texts changed: Message 1"_s, 1, u"You see no braces here."_s, u"-"_s);
+    other.undoOnReadBack = MessageLine({}, 0, QString::fromLatin1(Opens), QString::fromLatin1(Shut)).undoOnReadBack;
+    const walkthrough::Cause named =
+        MessageLine(u"1 texts changed: Message 0"_s, 0, QString::fromLatin1(Opens), QString::fromLatin1(Shut));
+    const auto verdicts = judged(written, back, {other, named}, {u"unlock door"_s});
+    ASSERT_EQ(verdicts.size(), 2u);
+    EXPECT_EQ(verdicts[1].kind, walkthrough::Verdict::Kind::Explained);
+    EXPECT_EQ(verdicts[1].causes, std::vector<int>{1});
+    // Without the line that gives it, the turn is unexplained.
+    const auto alone = judged(written, back, {other}, {u"unlock door"_s});
+    EXPECT_EQ(alone[1].kind, walkthrough::Verdict::Kind::Unexplained);
+}
+
+// A change of the rules names nothing of a turn: it is named beside the
+// note that covers the turn, its reason, never beside a line the turn does
+// not need; with no such note the turn is unexplained.
+TEST_F(SmallestCause, AChangeOfRulesIsNamedWithItsReasonNotAnotherLine)
+{
+    const QString written = game(u"w"_s, Hall());
+    const QString back = game(u"r"_s, Hall({{Opens, Shut}}));
+    walkthrough::Cause rules =
+        MessageLine(u"1 settings change: rules"_s, 0, QString::fromLatin1(Opens), QString::fromLatin1(Shut));
+    rules.standsAlone = false;
+    const walkthrough::Cause idle = MessageLine(u"1 texts changed: Message 1"_s, 1, u"You see no braces here."_s, u"-"_s);
+    walkthrough::Cause note;
+    note.line = u"a note of the rules"_s;
+    note.reason = true;
+    note.namesInput = [](const QString &input) { return input.contains(u"door"_s); };
+    const auto unnamed = judged(written, back, {rules, idle}, {u"unlock door"_s});
+    EXPECT_EQ(unnamed[1].kind, walkthrough::Verdict::Kind::Unexplained);
+    const auto named = judged(written, back, {rules, idle, note}, {u"unlock door"_s});
+    EXPECT_EQ(named[1].kind, walkthrough::Verdict::Kind::Explained);
+    EXPECT_EQ(named[1].causes, (std::vector<int>{0, 2}));
+    EXPECT_EQ(named[1].reasons, std::vector<int>{2});
+}
+
+// The states that date a parting are the game's: a turn the words of which
+// are read otherwise (DOOR another number) parts nothing, the GET that takes
+// the bracelets on one side only does; a counter that parted while both
+// answered alike dates the turn it shows in.
+TEST_F(SmallestCause, FollowsFromTheTurnTheGamesStatesParted)
+{
+    const QByteArray noun = "LOOK _ DESC\r\n";
+    const QByteArray namesNoun = "LOOK _ EQ 34 99\r\n      MESSAGE 1\r\n      DONE\r\nLOOK _ DESC\r\n";
+    const QString written = game(u"w"_s, Hall({{noun, namesNoun}}));
+    const QString back = game(u"r"_s, Hall({{noun, namesNoun},
+                                            {"DOOR 52 noun", "DOOR 53 noun"},
+                                            {Opens, Shut},
+                                            {"GET BRACELETS GET 1\r\n      OK", "GET BRACELETS MESSAGE 1\r\n      DONE"}}));
+    const walkthrough::Cause text =
+        MessageLine(u"1 texts changed: Message 0"_s, 0, QString::fromLatin1(Opens), QString::fromLatin1(Shut));
+    const auto verdicts = judged(written, back, {text}, {u"unlock door"_s, u"GET BRACELETS"_s, u"INVENTORY"_s});
+    ASSERT_EQ(verdicts.size(), 4u);
+    EXPECT_EQ(verdicts[1].kind, walkthrough::Verdict::Kind::Explained);
+    EXPECT_EQ(verdicts[2].kind, walkthrough::Verdict::Kind::Unexplained);
+    EXPECT_EQ(verdicts[3].kind, walkthrough::Verdict::Kind::Follows);
+    EXPECT_EQ(verdicts[3].from, 2);
+
+    // A counter the read-back adds to at LOOK, shown only when the door is
+    // tried: the turn follows from the first LOOK.
+    const QByteArray unlock = "UNLOCK DOOR MESSAGE 0";
+    const QString counted = game(u"c"_s, Hall({{unlock, "UNLOCK DOOR NOTZERO 100\r\n      MESSAGE 1\r\n      DONE\r\n"
+                                                        "UNLOCK DOOR MESSAGE 0"}}));
+    const QString adds = game(u"d"_s, Hall({{unlock, "UNLOCK DOOR NOTZERO 100\r\n      MESSAGE 1\r\n      DONE\r\n"
+                                                     "UNLOCK DOOR MESSAGE 0"},
+                                            {noun, "LOOK _ PLUS 100 1\r\n      DESC\r\n"}}));
+    const auto later = judged(counted, adds, {}, {u"LOOK"_s, u"LOOK"_s, u"unlock door"_s});
+    ASSERT_EQ(later.size(), 4u);
+    EXPECT_EQ(later[1].kind, walkthrough::Verdict::Kind::Same);
+    EXPECT_EQ(later[3].kind, walkthrough::Verdict::Kind::Follows);
+    EXPECT_EQ(later[3].from, 1);
 }
 
 } // namespace

@@ -1,0 +1,356 @@
+// Every verdict an export's proof gives, checked by other means: games the
+// seeded generator makes of each type and games written by hand, each played
+// by a walkthrough and seeded commands through every format of the Orv rules.
+// An "explained by" verdict's lines are applied to a copy of the adventure
+// by this test's own statements on the rows they name: together they give
+// the read-back's answer, and without any one of them they do not. A
+// "follows from turn N" verdict is checked against the games' states.
+
+#include "AdventureGenerator.h"
+#include "BrennListing.h"
+#include "GeneratedPlay.h"
+#include "ImportedGameFixture.h"
+
+#include "core/Connection.h"
+#include "core/Database.h"
+#include "core/Error.h"
+#include "ide/AdventureFiles.h"
+#include "ide/ImportExportRun.h"
+#include "walkthrough/ReadBackVerdicts.h"
+#include "walkthrough/Replay.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+
+#include <array>
+#include <iostream>
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace orvix;
+using orvix::test::tempPath;
+
+namespace {
+
+// An Orvix game written by hand as an ACE source.
+QByteArray HallSource()
+{
+    return "# a hall\r\n/CTL\r\n_\r\n/VOC\r\nNORTH 2 noun\r\nSOUTH 3 noun\r\nGET 20 verb\r\nDROP 21 verb\r\n"
+           "INVENTORY 22 verb\r\nUNLOCK 23 verb\r\nLOOK 24 verb\r\nLAMP 50 noun\r\nBRACES 51 noun\r\n"
+           "BRACELETS 52 noun\r\nDOOR 53 noun\r\n/STX\r\n/MTX\r\n/0\r\nThe key turns; the door swings open.\r\n/1\r\n"
+           "Nothing to drop.\r\n/OTX\r\n/0\r\na brass lamp\r\n/1\r\na pair of braces\r\n/2\r\na pair of bracelets\r\n"
+           "/LTX\r\n/0\r\nA hall with a door.\r\n/1\r\nA yard.\r\n/CON\r\n/0\r\nNORTH 1\r\n/1\r\nSOUTH 0\r\n/OBJ\r\n"
+           "/0 0 1 _ _ LAMP _\r\n/1 1 1 _ _ BRACES _\r\n/2 0 1 _ _ BRACELETS _\r\n/PRO 0\r\n"
+           "GET LAMP GET 0\r\n      OK\r\nGET BRACES GET 1\r\n      OK\r\nGET BRACELETS GET 2\r\n      OK\r\n"
+           "DROP LAMP DROP 0\r\n      OK\r\nDROP _ MESSAGE 1\r\n      DONE\r\nINVENTORY _ INVEN\r\n"
+           "UNLOCK DOOR MESSAGE 0\r\n      DONE\r\nLOOK _ DESC\r\n";
+}
+
+struct Game
+{
+    const char *type; // "ORV", "Brenn", "Orvix"; "cellar" and "hall" for the games written by hand
+    std::uint32_t seed;
+};
+
+void PrintTo(const Game &g, std::ostream *out)
+{
+    *out << g.type << " seed " << g.seed;
+}
+
+// ORVIX_VERDICT_SEEDS=n plays n seeds of each generated type instead of two.
+std::vector<Game> Games()
+{
+    const int asked = qEnvironmentVariableIntValue("ORVIX_VERDICT_SEEDS");
+    std::vector<std::uint32_t> seeds{3, 23};
+    if (asked > 0) {
+        seeds.clear();
+        for (int n = 1; n <= asked; ++n)
+            seeds.push_back(std::uint32_t(n * 7 + 2));
+    }
+    std::vector<Game> out{{"cellar", 5}, {"hall", 5}};
+    for (const char *type : {"Brenn", "ORV", "Orvix"})
+        for (const std::uint32_t seed : seeds)
+            out.push_back({type, seed});
+    return out;
+}
+
+// The commands played, besides the seeded ones, on the games written by hand.
+const QStringList HandCommands{u"inventory WEST"_s, u"EAST"_s, u"DROP ROPE. DROP SACKS"_s, u"GET ROPE"_s,
+                               u"GET SACKS"_s,     u"W"_s,    u"GET CANDLE"_s,            u"LIGHT CANDLE"_s,
+                               u"INVENTORY"_s,     u"N,S"_s,  u"unlock door"_s,           u"GET BRACELETS"_s,
+                               u"DROP LAMP"_s,     u"INVENTORY"_s};
+
+// The flags the entries of the adventure at `path` name as a flag
+// parameter, and the location's, but the sentence's words (33 to 36, 43 to
+// 45) the parser writes anew for each.
+QList<int> GameFlags(const QString &path)
+{
+    core::Connection db;
+    EXPECT_EQ(db.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+    QHash<QString, std::pair<int, std::array<int, 2>>> kinds;
+    for (const auto &r : db.query(u"SELECT upper(caname), canumparam, caparam1, caparam2 FROM CondActs"_s).rows)
+        kinds.insert(r[0].toString(), {r[1].toInt(), {r[2].toInt(), r[3].toInt()}});
+    QList<int> out{38};
+    for (const auto &r : db.query(u"SELECT condacts FROM ProcessTables"_s).rows) {
+        const QStringList t = r[0].toString().split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < t.size();) {
+            const auto k = kinds.value(t.at(i).toUpper());
+            for (int p = 1; p <= std::min(k.first, 2) && i + p < t.size(); ++p)
+                if (k.second[size_t(p - 1)] == 9)
+                    out << t.at(i + p).toInt();
+            i += 1 + std::max(0, std::min(k.first, 2));
+        }
+    }
+    for (const int f : {33, 34, 35, 36, 43, 44, 45})
+        out.removeAll(f);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// `change` made to `db` by statements of this test's own: a row added, one
+// removed, or columns set, on the row its key finds. False and *error when
+// a statement fails or finds no row.
+bool Apply(core::Connection &db, const core::RowChange &change, QString *error)
+{
+    QStringList tables;
+    for (const auto &r : db.query(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s).rows)
+        tables << r[0].toString();
+    const auto table = std::find_if(tables.begin(), tables.end(), [&](const QString &t) {
+        return t.compare(change.table, Qt::CaseInsensitive) == 0;
+    });
+    if (table == tables.end()) {
+        *error = u"no table "_s + change.table;
+        return false;
+    }
+    const QString name = u'"' + *table + u'"';
+    const auto quoted = [](const QString &column) { return u'"' + QString(column).replace(u'"', u"\"\""_s) + u'"'; };
+    QStringList where;
+    QVariantList keyValues;
+    for (auto it = change.key.begin(); it != change.key.end(); ++it) {
+        where << quoted(it.key()) + u" = ?"_s;
+        keyValues << it.value();
+    }
+    const QString whereText = where.isEmpty() ? QString() : u" WHERE "_s + where.join(u" AND "_s);
+    try {
+        if (change.before.isEmpty()) {
+            QVariantMap row = change.key;
+            // A row added where its key is taken gets the next number of a
+            // key of one number, or cannot stand there.
+            if (db.scalar(u"SELECT count(*) FROM "_s + name + whereText, keyValues).toInt() > 0) {
+                bool number = false;
+                if (row.size() == 1)
+                    row.first().toLongLong(&number);
+                if (!number)
+                    return true;
+                row.first() = db.scalar(u"SELECT coalesce(max("_s + quoted(row.firstKey()) + u"), 0) + 1 FROM "_s + name);
+            }
+            row.insert(change.after);
+            QStringList columns, marks;
+            QVariantList values;
+            for (auto it = row.begin(); it != row.end(); ++it) {
+                columns << quoted(it.key());
+                marks << u"?"_s;
+                values << it.value();
+            }
+            db.execute(u"INSERT INTO "_s + name + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s
+                           + marks.join(u", "_s) + u')',
+                       values);
+            return true;
+        }
+        if (change.after.isEmpty()) {
+            if (db.execute(u"DELETE FROM "_s + name + whereText, keyValues) > 0)
+                return true;
+            *error = u"no row to remove in "_s + *table;
+            return false;
+        }
+        QStringList sets;
+        QVariantList values;
+        for (auto it = change.after.begin(); it != change.after.end(); ++it) {
+            sets << quoted(it.key()) + u" = ?"_s;
+            values << it.value();
+        }
+        values << keyValues;
+        if (db.execute(u"UPDATE "_s + name + u" SET "_s + sets.join(u", "_s) + whereText, values) > 0)
+            return true;
+        *error = u"no row to change in "_s + *table;
+    } catch (const core::OrvixError &e) {
+        *error = e.message();
+    }
+    return false;
+}
+
+class VerdictCorpus : public test::ImportedGameTest, public ::testing::WithParamInterface<Game>
+{
+protected:
+    // The answers of the adventure `game` with the changes of `lines` made,
+    // played by `walk`; empty with *error when it could not be made.
+    std::vector<QString> answers(const QString &game, const std::vector<int> &lines, const walkthrough::Walkthrough &walk,
+                                 const std::vector<walkthrough::Cause> &causes, QString *error)
+    {
+        const auto key = std::pair{game, lines};
+        if (const auto found = m_played.find(key); found != m_played.end())
+            return found->second;
+        // The copy keeps its file's name in a folder of its own: its key is
+        // the one its name gives.
+        const QString folder = tempPath(u"copies/"_s + QString::number(++m_copies));
+        QDir().mkpath(folder);
+        const QString copy = folder + u'/' + QFileInfo(game).fileName();
+        EXPECT_TRUE(QFile::copy(game, copy));
+        walkthrough::ReplayOptions options;
+        options.anyType = true;
+        options.anyAdventure = true;
+        {
+            core::Connection db;
+            EXPECT_EQ(db.open(copy, core::DerivedPassword(copy)), core::Connection::OpenStatus::Ok);
+            for (const int c : lines) {
+                options.wordLetters = std::max(options.wordLetters, causes[size_t(c)].wordLetters);
+                for (const core::RowChange &change : causes[size_t(c)].onAdventure)
+                    if (!Apply(db, change, error)) {
+                        *error = causes[size_t(c)].line + u": "_s + *error;
+                        return {};
+                    }
+            }
+        }
+        const walkthrough::ReplayOutcome played = walkthrough::Replay(walk, copy, options);
+        EXPECT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+        std::vector<QString> out;
+        for (const walkthrough::Turn &t : played.turns)
+            out.push_back(t.present);
+        m_played[key] = out;
+        return out;
+    }
+
+    // The game's path, open, and the commands it is played by.
+    std::pair<QString, QStringList> made(const Game &g)
+    {
+        const QString type = QString::fromLatin1(g.type);
+        QString path;
+        QStringList commands;
+        if (type == u"cellar"_s || type == u"hall"_s) {
+            path = type == u"cellar"_s ? imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s)
+                                       : imported(u"ACE"_s, u"hall.txt"_s, HallSource(), u"hall.tqx"_s);
+            drawn(path);
+            EXPECT_TRUE(ide::OpenAdventure(path).ok);
+            commands = HandCommands;
+        } else {
+            const test::GeneratedAdventure generated = test::GenerateAdventure(type, g.seed, tempPath(u"games/gen.tqx"_s));
+            path = generated.path;
+            m_portable = !generated.usesOrvixOnly;
+        }
+        commands << test::DrawCommands(g.seed, 60);
+        core::CloseDatabase();
+        return {path, commands};
+    }
+
+    std::map<std::pair<QString, std::vector<int>>, std::vector<QString>> m_played;
+    int m_copies = 0;
+    bool m_portable = true;
+};
+
+TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
+{
+    const Game g = GetParam();
+    QElapsedTimer timer;
+    timer.start();
+    const auto [game, commands] = made(g);
+    if (HasFailure())
+        return;
+    walkthrough::Walkthrough walk = test::Typed(commands);
+    walk.randomStart = 1;
+    const QList<int> flags = GameFlags(game);
+    int explained = 0, follows = 0, unexplained = 0;
+    for (const auto &[format, file] : {std::pair{u"UnOrv"_s, u"game.orx"_s}, std::pair{u"PCORV"_s, u"game.sce"_s},
+                                       std::pair{u"ACE"_s, u"game.txt"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        if (!m_portable)
+            break; // the formats of the other types refuse it
+        ASSERT_TRUE(ide::OpenAdventure(game).ok);
+        test::RecordingReporter w;
+        const ide::RunOutcome out = ide::ExportIt(format, tempPath(u"out/"_s + file), w, [](const QString &) { return true; });
+        core::CloseDatabase();
+        if (!out.done) {
+            std::cout << g.type << " seed " << g.seed << ": " << format.toStdString() << " refused: "
+                      << out.message.toStdString() << std::endl;
+            continue;
+        }
+        const QString back = tempPath(u"games/"_s + format + u"Back.tqx"_s);
+        QFile::remove(back);
+        test::RecordingReporter i;
+        ASSERT_TRUE(ide::ImportIt(format == u"ACE"_s ? u"PCORV"_s : format, tempPath(u"out/"_s + file), back, i).done)
+            << i.status.toStdString();
+        core::CloseDatabase();
+        walkthrough::ReadBackProof proof(game, back, out.causes);
+        // The lines as the proof holds them: each with its change made to
+        // the adventure.
+        const std::vector<walkthrough::Cause> &causes = proof.causes();
+        const walkthrough::Judgement judged = proof.judge(walk);
+        ASSERT_TRUE(judged.error.isEmpty()) << judged.error.toStdString();
+        walkthrough::ReplayOptions states;
+        states.states = true;
+        states.stateFlags = flags;
+        const walkthrough::ReplayOutcome ours = walkthrough::Replay(walk, game, states);
+        states.anyType = states.anyAdventure = true;
+        const walkthrough::ReplayOutcome theirs = walkthrough::Replay(walk, back, states);
+        m_played.clear();
+        for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
+            const walkthrough::Verdict &v = judged.verdicts[t];
+            const QString input = judged.written.turns[t].input;
+            const std::string said = (input + u": "_s + walkthrough::VerdictText(v, judged, t, causes)).toStdString();
+            if (v.kind == walkthrough::Verdict::Kind::Follows) {
+                ++follows;
+                const std::size_t from = std::size_t(v.from);
+                ASSERT_LT(from, t) << said;
+                ASSERT_TRUE(t <= ours.turns.size() && t <= theirs.turns.size()) << said;
+                for (std::size_t k = from; k < t; ++k)
+                    EXPECT_NE(ours.turns[k].state, theirs.turns[k].state) << said << " (turn " << k << ")";
+                if (from > 0) {
+                    EXPECT_EQ(ours.turns[from - 1].state, theirs.turns[from - 1].state) << said;
+                }
+                continue;
+            }
+            if (v.kind == walkthrough::Verdict::Kind::Unexplained)
+                ++unexplained;
+            if (v.kind != walkthrough::Verdict::Kind::Explained)
+                continue;
+            ++explained;
+            std::vector<int> applied;
+            for (const int c : v.causes) {
+                if (std::count(v.reasons.begin(), v.reasons.end(), c) > 0) {
+                    // A reason covers the turn, beside a change of rules.
+                    EXPECT_TRUE(causes[size_t(c)].reason && causes[size_t(c)].names(input)) << said;
+                    continue;
+                }
+                applied.push_back(c);
+            }
+            ASSERT_FALSE(applied.empty()) << said;
+            const bool stands = std::any_of(applied.begin(), applied.end(),
+                                            [&](int c) { return causes[size_t(c)].standsAlone; });
+            EXPECT_TRUE(stands || !v.reasons.empty()) << said;
+            QString error;
+            const std::vector<QString> with = answers(game, applied, walk, causes, &error);
+            ASSERT_TRUE(error.isEmpty()) << said << ": " << error.toStdString();
+            ASSERT_LT(t, with.size()) << said;
+            EXPECT_TRUE(walkthrough::SameAnswer(with[t], judged.readBack.turns[t].present))
+                << said << "\n--- the adventure changed answers:\n" << with[t].toStdString()
+                << "\n--- the read-back:\n" << judged.readBack.turns[t].present.toStdString();
+            if (applied.size() < 2)
+                continue; // without it: the adventure itself, which answers otherwise
+            for (std::size_t i = 0; i < applied.size(); ++i) {
+                std::vector<int> without = applied;
+                without.erase(without.begin() + std::ptrdiff_t(i));
+                const std::vector<QString> less = answers(game, without, walk, causes, &error);
+                ASSERT_TRUE(error.isEmpty()) << said << ": " << error.toStdString();
+                EXPECT_TRUE(t >= less.size() || !walkthrough::SameAnswer(less[t], judged.readBack.turns[t].present))
+                    << said << ": given without " << causes[size_t(applied[i])].line.toStdString();
+            }
+        }
+    }
+    std::cout << g.type << " seed " << g.seed << ": " << explained << " explained, " << follows << " follow, "
+              << unexplained << " unexplained, in " << timer.elapsed() << " ms" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, VerdictCorpus, ::testing::ValuesIn(Games()));
+
+} // namespace
