@@ -78,6 +78,47 @@ int SentencesOf(const QString &input, const QStringList &conjunctions)
     return count;
 }
 
+// Whether a change of the conversion is what makes the Orv rules play as
+// the Brenn rules did (a word read as the verb it was, a message the Brenn
+// rules never show kept silent), not a loss of its own.
+bool PlaysAsBrenn(formats::ConversionKind kind)
+{
+    using K = formats::ConversionKind;
+    return kind == K::WordAsVerb || kind == K::WordAlsoVerb || kind == K::SystemMessageEmptied;
+}
+
+// The change of type of a Brenn game (`type`) as the read-back plays it:
+// the Orv rules with what the conversion writes so that they play as the
+// Brenn rules did, and the system messages the engine gives a game of that
+// type where the game has none (the reading adds them: the engine plays no
+// game whose messages leave a gap). Applied to the adventure, it plays a
+// turn as the read-back does but for the report's other lines; the type
+// alone would also show the input mark, read DROP as no verb and the like,
+// which the read-back does not.
+std::vector<core::RowChange> RulesAsReadBackPlaysThem(const std::vector<core::RowChange> &type,
+                                                      const formats::ReadBackResult &back,
+                                                      const formats::OrvRulesConversion &conversion)
+{
+    std::vector<core::RowChange> out = type;
+    QSet<qint64> messages; // the system messages the changes add or set
+    for (const formats::ConversionChange &c : conversion.changes) {
+        if (!PlaysAsBrenn(c.kind))
+            continue;
+        const std::vector<core::RowChange> rows = c.onAdventure.empty() ? core::Inverse(c.undoOnReadBack) : c.onAdventure;
+        for (const core::RowChange &r : rows) {
+            if (r.table.compare(u"systemmessages"_s, Qt::CaseInsensitive) == 0)
+                messages.insert(r.key.value(u"smsgnum"_s).toLongLong());
+            out.push_back(r);
+        }
+    }
+    for (const formats::DifferenceGroup &g : back.differences.groups())
+        if (g.kind == u"system messages the reading adds"_s)
+            for (const core::RowChange &r : g.changes)
+                if (r.before.isEmpty() && !messages.contains(r.key.value(u"smsgnum"_s).toLongLong()))
+                    out.push_back(r);
+    return out;
+}
+
 } // namespace
 
 std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
@@ -114,6 +155,8 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
             if (g.notCarried == notCarried) {
                 out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
                 out.back().standsAlone = !ChangesRules(g.changes, back);
+                if (!out.back().standsAlone)
+                    out.back().onAdventure = RulesAsReadBackPlaysThem(g.changes, back, conversion);
             }
     // The notes of the rules the read-back plays under: each the reason of
     // the change of type on a turn it covers.

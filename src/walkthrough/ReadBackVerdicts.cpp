@@ -190,7 +190,10 @@ private:
         Set all, touching, settings;
         for (int c = 0; c < int(m_causes.size()); ++c) {
             const Cause &cause = m_causes[size_t(c)];
-            if (!names(c, turn) || !cause.onAdventureSide())
+            // A line whose change cannot be made to the adventure, or leaves
+            // a game that cannot be played, gives nothing in a set either:
+            // it would only spoil the sets it stands in.
+            if (!names(c, turn) || !cause.onAdventureSide() || !answer({c}, false, turn))
                 continue;
             all.push_back(c);
             if (touches(c, false, turn) || (cause.onReadBackSide() && touches(c, true, turn)))
