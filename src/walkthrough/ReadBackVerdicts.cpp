@@ -360,10 +360,6 @@ private:
         options.anyType = true;
         options.anyAdventure = true;
         options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
-        // Each turn from where its own game stood before it: the changes
-        // answer for that turn, not for the turns before it, which the two
-        // games played alike (a parting there is a turn that follows).
-        options.from = readBack ? &m_judged.readBack.positions : &m_judged.written.positions;
         if (!readBack)
             for (const int c : set)
                 options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
@@ -476,7 +472,6 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     ReplayOptions own;
     own.states = true;
     own.stateFlags = m_namedFlags;
-    own.positions = true;
     own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
     out.written = Replay(walk, m_written, own);
     // The read-back is this adventure's by how it was made; the file's

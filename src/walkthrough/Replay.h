@@ -34,7 +34,6 @@ struct ReplayOutcome
     bool otherAdventure = false;
     std::vector<Turn> turns;
     Walkthrough present;    // the walkthrough with the present answers, for Accept
-    std::vector<GamePosition> positions; // before each step, when the replay keeps them
 
     int differing() const;
     int unrecorded() const;
@@ -63,13 +62,6 @@ struct ReplayOptions
     // The letters of a typed word the engine reads, as under another rule
     // than the adventure type's (0: the type's).
     int wordLetters = 0;
-    // The outcome keeps the game's position before each step (positions).
-    bool positions = false;
-    // Each step plays from the position another replay of the same
-    // walkthrough kept before it (its positions), where this game holds as
-    // many flags, objects and locations: each turn is then this game's
-    // answer from where the other game stood.
-    const std::vector<GamePosition> *from = nullptr;
 };
 
 // Plays `walk` in the engine with no window on the adventure file

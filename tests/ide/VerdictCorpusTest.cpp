@@ -3,8 +3,7 @@
 // by a walkthrough and seeded commands through every format of the Orv rules.
 // An "explained by" verdict's lines are applied to a copy of the adventure
 // by this test's own statements on the rows they name: together they give
-// the read-back's answer to the turn, played from where the adventure stood
-// before it, and without any one of them they do not. A
+// the read-back's answer, and without any one of them they do not. A
 // "follows from turn N" verdict is checked against the games' states.
 
 #include "AdventureGenerator.h"
@@ -202,8 +201,6 @@ protected:
         walkthrough::ReplayOptions options;
         options.anyType = true;
         options.anyAdventure = true;
-        // Each turn from where the adventure itself stood before it.
-        options.from = &m_from;
         {
             core::Connection db;
             EXPECT_EQ(db.open(copy, core::DerivedPassword(copy)), core::Connection::OpenStatus::Ok);
@@ -248,7 +245,6 @@ protected:
     }
 
     std::map<std::pair<QString, std::vector<int>>, std::vector<QString>> m_played;
-    std::vector<walkthrough::GamePosition> m_from; // the adventure's, before each step
     int m_copies = 0;
     bool m_portable = true;
 };
@@ -294,9 +290,7 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
         walkthrough::ReplayOptions states;
         states.states = true;
         states.stateFlags = flags;
-        states.positions = true;
         const walkthrough::ReplayOutcome ours = walkthrough::Replay(walk, game, states);
-        m_from = ours.positions;
         states.anyType = states.anyAdventure = true;
         const walkthrough::ReplayOutcome theirs = walkthrough::Replay(walk, back, states);
         m_played.clear();
