@@ -1,6 +1,8 @@
-// Imports PC ORV sources that are long in one section only: 5,000 and 20,000
+// Imports sources that are long in one section only: 5,000 and 20,000
 // system messages, location texts, connections, object definitions, or words
-// each used by one connection, as the import/export dialog reads them,
+// each used by one connection, as the import/export dialog reads them (in
+// the ACE form, read as an Orvix adventure: an ORV adventure holds no more
+// than 256 of each, and its reader refuses the rest),
 // against the floor of ImportBench.h (the same new database and the same
 // rows written bare). Every section must read in linear time: 20,000 entries
 // within 5 times their floor (the median of the pairs: a time of its own, as
@@ -61,7 +63,7 @@ QStringList Entries(int n, const std::function<QStringList(int)> &entry)
 QString WriteSource(const QString &path, const Section &section, int n)
 {
     const QStringList keywords{u"/STX"_s, u"/MTX"_s, u"/OTX"_s, u"/LTX"_s, u"/CON"_s, u"/OBJ"_s};
-    QStringList lines{u"; generated"_s, u"/CTL"_s, u"_"_s, u"/VOC"_s, u"GET      20   verb"_s, u"LOAD     27   verb"_s,
+    QStringList lines{u"# generated"_s, u"/VOC"_s, u"GET      20   verb"_s, u"LOAD     27   verb"_s,
                       u"N         2   noun"_s, u"LAMP     50   noun"_s};
     if (section.words)
         lines << section.words(n);
@@ -157,7 +159,7 @@ int main(int argc, char **argv)
             return WriteSource(temp.filePath(u"Section%1-%2.sce"_s.arg(++index).arg(n)), section, n);
         };
         run.import = [&](const QString &source, const QString &target) {
-            return bench::Succeeded(formats::ImportPcSource(source, target, formats::SourceKind::PcOrv, quiet));
+            return bench::Succeeded(formats::ImportPcSource(source, target, formats::SourceKind::Ace, quiet));
         };
         run.check = [&](int n) {
             const int rows = core::AdventureConnection().scalar(QString::fromLatin1(section.countSql)).toInt();
