@@ -218,4 +218,26 @@ TEST_F(ReaderColumnRule, ALocationPastTheTypesIsRefusedAtItsLine)
     }
 }
 
+// An ACE source is read as an Orvix adventure, whose locations run to 999:
+// location 1000 is refused at the line that gives it. (The source is the
+// good one of the other tests, written from a new ORV adventure.)
+TEST_F(ReaderColumnRule, AnAceLocationPastTheOrvixOnesIsRefusedAtItsLine)
+{
+    create(u"ORV"_s, u"Far.tqx"_s);
+    exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) "
+         u"VALUES (1000, 'The far end.', 'Far end', 0, '', '')"_s);
+    const QStringList lines = AceForm(written(Kind::PcOrv, u"far.txt"_s, u"games/Far.tqx"_s));
+    reopen();
+    const qsizetype at = FirstLine(lines, [](const QString &l) { return l == u"/1000"_s; });
+    ASSERT_GE(at, 0);
+    RecordingReporter r;
+    const formats::ImportResult result = import(Kind::Ace, lines, r);
+    if (result.ok()) {
+        ADD_FAILURE() << "taken: " << r.status.right(1500).toStdString();
+        takeImported();
+        return;
+    }
+    expectRefusedAt(result, lines, at, u"location 1000 is past 999, the highest an Orvix adventure holds"_s);
+}
+
 } // namespace

@@ -115,6 +115,13 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     db().execute(u"WITH RECURSIVE n(v) AS (SELECT (SELECT max(flgnum) + 1 FROM Flags) UNION ALL SELECT v + 1 FROM n "
                  u"WHERE v < 1025) INSERT INTO Flags (flgnum) SELECT v FROM n"_s);
     EXPECT_TRUE(verify().first) << "an Orvix adventure has no classic limits";
+    // Its locations run to the 999 its editors number them to.
+    db().execute(u"INSERT INTO Locations (locnum) VALUES (1000)"_s);
+    std::tie(ok, lines) = verify();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(lines.contains(u"Extended location 1000 not allowed in Orvix type Adventure"_s))
+        << lines.join(u'\n').toStdString();
+    db().execute(u"DELETE FROM Locations WHERE locnum = 1000"_s);
 
     makeOrv();
     std::tie(ok, lines) = verify();
