@@ -34,9 +34,17 @@ namespace bench {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Locations made: every number from 0 to 998 but 252-255, which stand for
-// places (not created, worn, carried, here) and so are no location.
+// Locations made in an Orvix adventure: every number from 0 to 998 but
+// 252-255, which stand for places (not created, worn, carried, here) and so
+// are no location.
 constexpr int Locations = 995;
+// Locations made in an ORV or Brenn adventure: 0 to 251, all it holds (a
+// file its readers take back as ORV refuses more, as Verify does).
+constexpr int ClassicLocations = 252;
+inline int LocationsOf(const QString &type)
+{
+    return type == QStringLiteral("Orvix") ? Locations : ClassicLocations;
+}
 // The number of the i-th location made.
 constexpr int LocationNumber(int i)
 {
@@ -61,7 +69,7 @@ inline std::optional<QString> NumericCondActs(orvix::adventure::CondActChecker &
 }
 
 // Builds a new adventure of `type` at `path` (left open): the starting
-// adventure's words and rows, 999 locations with three exits each, 200
+// adventure's words and rows, 999 locations (an Orvix adventure; 252 in the others) with three exits each, 200
 // objects, 200 messages and `entries` process entries over processes 0 to 2.
 inline bool MakeAdventure(const QString &path, const QString &type, int entries)
 {
@@ -93,9 +101,10 @@ inline bool MakeAdventure(const QString &path, const QString &type, int entries)
     core::Connection::Statement location(db, u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, "
                                              u"numericexits, picloc, pickey, picgraphic, oldpicloc) "
                                              u"VALUES (?, ?, '', 6, ?, ?, '', '', 1, ' ')"_s);
-    for (int i = 0; i < Locations; ++i) {
-        const int n = LocationNumber((i + 1) % Locations), s = LocationNumber((i + Locations - 1) % Locations),
-                  e = LocationNumber((i * 7) % Locations);
+    const int locations = LocationsOf(type);
+    for (int i = 0; i < locations; ++i) {
+        const int n = LocationNumber((i + 1) % locations), s = LocationNumber((i + locations - 1) % locations),
+                  e = LocationNumber((i * 7) % locations);
         location.run({LocationNumber(i), u"You are in room number "_s + QString::number(LocationNumber(i)) + u". It is <FLASH>dark</FLASH> here."_s
                              + mark + u"Exits lead away."_s,
                       u"N %1 S %2 E %3"_s.arg(n).arg(s).arg(e), u"2 %1 3 %2 4 %3"_s.arg(n).arg(s).arg(e)});
@@ -300,7 +309,7 @@ struct ImportRun
     std::function<bool(int entries)> check;
     std::function<void()> afterFloor; // what the import runs after writing (the corrections)
     int rounds = 3;
-    int locations = Locations; // named in the figures' title; below 0 not named
+    int locations = ClassicLocations; // named in the figures' title; below 0 not named
     // The sizes run, smallest first; the targets compare the last two.
     std::vector<int> sizes{std::begin(EntrySizes), std::end(EntrySizes)};
     double limitMs = 2000; // the largest size's median must stay under it; 0: not judged
@@ -312,12 +321,12 @@ struct ImportRun
     std::function<void(Verdicts &, const std::vector<int> &sizes)> moreTargets;
 };
 
-// The check of an import of what MakeAdventure wrote: every location and
-// every process entry came in.
+// The check of an import (as ORV) of what MakeAdventure wrote: every
+// location and every process entry came in.
 inline bool ImportedWhole(int entries)
 {
     auto &db = orvix::core::AdventureConnection();
-    return db.scalar(QStringLiteral("SELECT count(*) FROM Locations WHERE numexits = 6")).toInt() == Locations
+    return db.scalar(QStringLiteral("SELECT count(*) FROM Locations WHERE numexits = 6")).toInt() == ClassicLocations
            && db.scalar(QStringLiteral("SELECT count(*) FROM ProcessTables WHERE CondActs LIKE 'PRESENT %'")).toInt()
                   == entries;
 }

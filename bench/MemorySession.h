@@ -67,7 +67,15 @@ struct MemorySession
     {
         return {folder + u"/Game.sce"_s, folder + u"/Game.tqx"_s, folder + u"/Out.sce"_s, folder + u"/Out.txt"_s,
                 folder + u"/recorded"_s, entries,
-                sized(10, 2), sized(1000, 20), sized(3, 1), sized(200, 10)};
+                sized(10, 2), turnsOfEach(), sized(3, 1), sized(200, 10)};
+    }
+
+    // The turns of each walkthrough: 5,000 as a long test play is, or
+    // BENCH_TURNS (a session's process inherits it).
+    static int turnsOfEach()
+    {
+        const int asked = qEnvironmentVariableIntValue("BENCH_TURNS");
+        return asked > 0 ? asked : sized(5000, 20);
     }
 };
 

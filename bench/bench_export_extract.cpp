@@ -243,7 +243,7 @@ void ReportSize(int entries, const Game (&games)[2], const Figures (&figures)[2]
 {
     for (int v = 0; v < 2; ++v) {
         const std::string title = bench::format("%d entries, %d words, %d locations", entries, games[v].words,
-                                                bench::Locations);
+                                                bench::ClassicLocations);
         const std::string turns =
             bench::format(", %d turns in each of %zu rounds", kWriterTurns, figures[v].whole.work.size());
         bench::report(("Orv extract writer alone, " + title + turns).c_str(), figures[v].writer,

@@ -4,7 +4,7 @@
 // Open of the adventure made; the Process 0 grid, scrolled to its end; File >
 // Verify; File > Export to PC ORV and to ACE with their read-back; File > Run
 // & Test, 200 commands typed in the game's window; Tools > Walkthroughs, 10
-// walkthroughs of 1,000 turns beside the adventure replayed three times; then
+// walkthroughs of 5,000 turns beside the adventure replayed three times; then
 // File > Export to PC ORV four times, the first and the last with the
 // walkthroughs beside (each export replays them on its read-back), the two
 // between without; last, File > Import of the source again with the
@@ -36,6 +36,7 @@
 //
 //   bench_export_memory [rounds] [entries ...]   (default 2 rounds, 20000
 //   entries; the targets are judged at 20000; exit 2 when one is missed)
+//   BENCH_TURNS=n: n turns in each walkthrough instead of 5,000
 
 #include "ExportBench.h"
 #include "ImportBench.h"

@@ -1,4 +1,4 @@
-// Imports Orv extracts of an adventure of 999 locations with 1,000, 5,000
+// Imports Orv extracts of an ORV adventure of 252 locations with 1,000, 5,000
 // and 20,000 process entries as the import/export dialog runs it, the closing
 // step (the settings and the corrections) included, against the floor of
 // ImportBench.h with the corrections run after it.

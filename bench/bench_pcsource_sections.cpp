@@ -1,11 +1,14 @@
-// Imports PC ORV sources that are long in one section only: 5,000 and 20,000
-// system messages, location texts, connections, object definitions, or words
-// each used by one connection, as the import/export dialog reads them,
+// Imports sources that are long in one section only: 5,000 and 20,000
+// system messages or object definitions, 249 and 996 location texts,
+// connections, or words each used by one connection (the most locations an
+// Orvix adventure numbers), as the import/export dialog reads them (in the
+// ACE form, read as an Orvix adventure: an ORV adventure holds no more than
+// 256 of each, and its reader refuses the rest),
 // against the floor of ImportBench.h (the same new database and the same
-// rows written bare). Every section must read in linear time: 20,000 entries
-// within 5 times their floor (the median of the pairs: a time of its own, as
-// 1 s was, follows the machine's load, which the floor beside it shares), and
-// within 5 times the time of 5,000.
+// rows written bare). Every section must read in linear time: the larger
+// size within 5 times its floor (the median of the pairs: a time of its own,
+// as 1 s was, follows the machine's load, which the floor beside it shares),
+// and within 5 times the time of the smaller, a quarter of it.
 //
 //   bench_pcsource_sections [rounds]   (default 3; exit 2 when a target is missed)
 
@@ -40,7 +43,12 @@ struct Section
     // The rows the import must hold.
     const char *countSql;
     int extraRows; // rows of countSql beyond the n entries
+    // The sizes run, when not 5,000 and 20,000: a section of locations holds
+    // no more than the 996 an Orvix adventure numbers (0 to 999 but 252-255).
+    std::vector<int> sizes = {};
 };
+
+const std::vector<int> LocationSizes{249, 996};
 
 // The number of the i-th location: 252-255 stand for places, never a
 // location.
@@ -61,7 +69,7 @@ QStringList Entries(int n, const std::function<QStringList(int)> &entry)
 QString WriteSource(const QString &path, const Section &section, int n)
 {
     const QStringList keywords{u"/STX"_s, u"/MTX"_s, u"/OTX"_s, u"/LTX"_s, u"/CON"_s, u"/OBJ"_s};
-    QStringList lines{u"; generated"_s, u"/CTL"_s, u"_"_s, u"/VOC"_s, u"GET      20   verb"_s, u"LOAD     27   verb"_s,
+    QStringList lines{u"# generated"_s, u"/VOC"_s, u"GET      20   verb"_s, u"LOAD     27   verb"_s,
                       u"N         2   noun"_s, u"LAMP     50   noun"_s};
     if (section.words)
         lines << section.words(n);
@@ -101,14 +109,14 @@ const std::vector<Section> &Sections()
                         return QStringList{u"/%1"_s.arg(Room(i)), u"You are in room %1."_s.arg(Room(i))};
                     });
          },
-         {}, "SELECT count(*) FROM Locations", 0},
+         {}, "SELECT count(*) FROM Locations", 0, LocationSizes},
         {"connections",
          [](int n) {
              return QStringList{u"/CON"_s} + Entries(n, [n](int i) {
                         return QStringList{u"/%1"_s.arg(Room(i)), u"N     %1"_s.arg(Room((i + 1) % n))};
                     });
          },
-         {}, "SELECT count(*) FROM Locations WHERE numexits = 2", 0},
+         {}, "SELECT count(*) FROM Locations WHERE numexits = 2", 0, LocationSizes},
         {"object definitions",
          [](int n) {
              const QStringList texts = QStringList{u"/OTX"_s} + Entries(n, [](int i) {
@@ -128,7 +136,7 @@ const std::vector<Section> &Sections()
          },
          // Numbered 2 to 254, as a word is.
          [](int n) { return Entries(n, [](int i) { return QStringList{WordOf(i) + u"  %1   verb"_s.arg(2 + i % 253)}; }); },
-         "SELECT count(*) FROM Locations WHERE numexits = 2", 0},
+         "SELECT count(*) FROM Locations WHERE numexits = 2", 0, LocationSizes},
     };
     return sections;
 }
@@ -146,8 +154,8 @@ int main(int argc, char **argv)
         bench::ImportRun run;
         run.name = section.name;
         run.rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
-        run.sizes = {5000, 20000};
-        run.checkSize = 500; // above the system messages every import adds
+        run.sizes = section.sizes.empty() ? std::vector<int>{5000, 20000} : section.sizes;
+        run.checkSize = section.sizes.empty() ? 500 : section.sizes.front(); // above the system messages every import adds
         run.limitMs = 0;
         run.maxFloorRatio = 5;
         run.locations = -1;
@@ -157,7 +165,7 @@ int main(int argc, char **argv)
             return WriteSource(temp.filePath(u"Section%1-%2.sce"_s.arg(++index).arg(n)), section, n);
         };
         run.import = [&](const QString &source, const QString &target) {
-            return bench::Succeeded(formats::ImportPcSource(source, target, formats::SourceKind::PcOrv, quiet));
+            return bench::Succeeded(formats::ImportPcSource(source, target, formats::SourceKind::Ace, quiet));
         };
         run.check = [&](int n) {
             const int rows = core::AdventureConnection().scalar(QString::fromLatin1(section.countSql)).toInt();

@@ -67,7 +67,7 @@ public:
             if (!key)
                 continue; // said when the change is applied
             const QString name = u"orvix_change_key_"_s + QString::number(m_indexes.size() + 1);
-            m_db.execute(u"CREATE INDEX "_s + QuoteIdentifier(name) + u" ON "_s + QuoteIdentifier(table->name) + u" ("_s
+            m_db.execute(u"CREATE INDEX "_s + quoted(name) + u" ON "_s + quoted(table->name) + u" ("_s
                          + key->columns.join(u", "_s) + u')');
             m_indexes << name;
         }
@@ -78,7 +78,7 @@ public:
     {
         m_probes.clear();
         for (const QString &name : std::as_const(m_indexes))
-            m_db.execute(u"DROP INDEX "_s + QuoteIdentifier(name));
+            m_db.execute(u"DROP INDEX "_s + quoted(name));
         m_indexes.clear();
     }
 
@@ -100,10 +100,10 @@ public:
             if (found == table->columns.cend())
                 return false;
             // IS, not =: a column may hold no value at all.
-            where->parts << QuoteIdentifier(*found) + u" IS ?"_s;
+            where->parts << quoted(*found) + u" IS ?"_s;
             where->values << it.value();
         }
-        return probe(u"SELECT 1 FROM "_s + QuoteIdentifier(table->name) + Where(*where) + u" LIMIT 1"_s, where->values);
+        return probe(u"SELECT 1 FROM "_s + quoted(table->name) + Where(*where) + u" LIMIT 1"_s, where->values);
     }
 
     void apply(const RowChange &change)
@@ -111,7 +111,7 @@ public:
         const Table *table = tableOf(change.table);
         if (!table)
             throw OrvixError(u"The adventure has no table "_s + change.table + u'.');
-        const QString quoted = QuoteIdentifier(table->name);
+        const QString target = quoted(table->name);
         const auto key = equalities(*table, change.key);
         const auto after = equalities(*table, change.after);
         if (!key || !after)
@@ -124,23 +124,23 @@ public:
             QStringList names, marks;
             QVariantList values;
             for (auto it = row.cbegin(); it != row.cend(); ++it) {
-                names << QuoteIdentifier(table->columns.value(it.key().toLower()));
+                names << quoted(table->columns.value(it.key().toLower()));
                 marks << u"?"_s;
                 values << it.value();
             }
-            m_db.execute(u"INSERT INTO "_s + quoted + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
+            m_db.execute(u"INSERT INTO "_s + target + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
                              + marks.join(u", "_s) + u')',
                          values);
             return;
         }
         // Every row at once only where the table is one row (the settings).
-        if (key->parts.isEmpty() && m_db.scalar(u"SELECT count(*) FROM "_s + quoted).toInt() > 1)
+        if (key->parts.isEmpty() && m_db.scalar(u"SELECT count(*) FROM "_s + target).toInt() > 1)
             throw OrvixError(u"A change of the table "_s + change.table + u" names no row."_s);
         if (change.after.isEmpty()) {
-            m_db.execute(u"DELETE FROM "_s + quoted + Where(*key), key->values);
+            m_db.execute(u"DELETE FROM "_s + target + Where(*key), key->values);
             return;
         }
-        m_db.execute(u"UPDATE "_s + quoted + u" SET "_s + after->parts.join(u", "_s) + Where(*key),
+        m_db.execute(u"UPDATE "_s + target + u" SET "_s + after->parts.join(u", "_s) + Where(*key),
                      after->values + key->values);
     }
 
@@ -170,14 +170,14 @@ private:
     }
 
     // `"column" = ?` for each of `values`, or nothing when a column is not there.
-    static std::optional<Clause> equalities(const Table &table, const QVariantMap &values)
+    std::optional<Clause> equalities(const Table &table, const QVariantMap &values)
     {
         Clause out;
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             const auto found = table.columns.constFind(it.key().toLower());
             if (found == table.columns.cend())
                 return std::nullopt;
-            out.columns << QuoteIdentifier(*found);
+            out.columns << quoted(*found);
             out.parts << out.columns.back() + u" = ?"_s;
             out.values << it.value();
         }
@@ -216,7 +216,7 @@ private:
     // one numeric column, or none.
     bool freeKey(const Table &table, QVariantMap &key, const Clause &where)
     {
-        if (!probe(u"SELECT 1 FROM "_s + QuoteIdentifier(table.name) + Where(where) + u" LIMIT 1"_s, where.values))
+        if (!probe(u"SELECT 1 FROM "_s + quoted(table.name) + Where(where) + u" LIMIT 1"_s, where.values))
             return true;
         if (key.size() != 1)
             return false;
@@ -224,13 +224,24 @@ private:
         key.first().toLongLong(&numeric);
         if (!numeric)
             return false;
-        const QString column = QuoteIdentifier(key.firstKey());
+        const QString column = quoted(key.firstKey());
         key.first() =
-            m_db.scalar(u"SELECT coalesce(max("_s + column + u"), 0) + 1 FROM "_s + QuoteIdentifier(table.name));
+            m_db.scalar(u"SELECT coalesce(max("_s + column + u"), 0) + 1 FROM "_s + quoted(table.name));
         return true;
     }
 
+    // QuoteIdentifier, its check made once a name: a call of thousands of
+    // changes names the same few columns again and again.
+    const QString &quoted(const QString &name)
+    {
+        auto found = m_quoted.constFind(name);
+        if (found == m_quoted.cend())
+            found = m_quoted.insert(name, QuoteIdentifier(name));
+        return *found;
+    }
+
     Connection &m_db;
+    QHash<QString, QString> m_quoted;
     std::map<QString, std::optional<Table>> m_tables; // by lower-case name
     using Probe = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
     std::map<QString, Probe> m_probes;

@@ -7,9 +7,11 @@
 #include "adventure/SystemNumbers.h"
 #include "adventure/TypeRanges.h"
 #include "core/Article.h"
+#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/LineReader.h"
 #include "core/Routines.h"
+#include "dbcreate/ImportAdditions.h"
 #include "picture/Drawstring.h"
 #include "picture/PictureData.h"
 #include "verify/ImportGate.h"
@@ -72,6 +74,32 @@ QString StoredRowsRefusal(const verify::SourceLines &lines, ImportReporter &repo
     const auto refusal = verify::RefuseStoredRows(core::AdventureConnection(), lines,
                                                   [&reporter](const QString &text) { reporter.addToStatusCR(text); });
     return refusal ? refusal->message : QString();
+}
+
+// A file written or edited by hand may leave system messages out: the
+// engine plays them only when their numbers run without gaps, so each left
+// out below the highest gets the text of a new adventure of the stored
+// adventure's type (each named in the status), or the refusal naming them.
+QString FillSystemMessageGaps(ImportReporter &reporter, const QString &fileKind)
+{
+    auto &state = core::coreState();
+    const QString type = core::AdventureConnection().scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString();
+    const QString savedType = state.AdventureType;
+    if (!type.isEmpty()) {
+        state.AdventureType = type;
+        state.AdventureTypeLower = type.toLower();
+    }
+    const dbcreate::SystemMessageAdditions added =
+        dbcreate::CompleteImportedSystemMessages(dbcreate::SystemMessageCompletion::GapsOnly);
+    const QString refusal = dbcreate::SystemMessageRefusal(added, fileKind);
+    const QStringList notes = dbcreate::SystemMessageAdditionNotes(added, fileKind);
+    state.AdventureType = savedType;
+    state.AdventureTypeLower = savedType.toLower();
+    if (!refusal.isEmpty())
+        return refusal;
+    for (const QString &note : notes)
+        reporter.addToStatusCR(note);
+    return {};
 }
 
 QString DrawstringProblem(const QString &drawstring, bool subroutine)

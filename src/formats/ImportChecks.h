@@ -53,6 +53,11 @@ QString CondActRangeProblem(const QString &condacts, const QHash<QString, CondAc
 // what it names elsewhere (glyphs, character sets, pictures) taken as there:
 // a file may not carry every set, and the verifier names those. The
 // refusal, or empty when it passes.
+// Fills the gaps below the highest system message with a new adventure's
+// texts, naming each in the status: the refusal when they cannot be filled
+// (`fileKind`, "the export file", names the file); empty when filled.
+QString FillSystemMessageGaps(ImportReporter &reporter, const QString &fileKind);
+
 QString DrawstringProblem(const QString &drawstring, bool subroutine);
 // The first picture of the open adventure, of those read at the lines
 // `lines` gives (picture number -> line), whose drawstring the check

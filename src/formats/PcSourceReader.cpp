@@ -419,6 +419,7 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
                        {state.AdventureType, ace ? u"ACE"_s : u"PCOrv"_s});
             transaction.commit();
         }
+        reader.releaseReadState();
         if (finish)
             finish();
         if (const QString refused = StoredRowsRefusal(reader.lines(), reporter); !refused.isEmpty())

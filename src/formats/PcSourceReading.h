@@ -83,6 +83,23 @@ public:
         m_insertEntry.reset();
         m_statements.clear();
     }
+    // The file read whole: what only the reading looked things up in goes,
+    // so that the corrections and checks after it have its room. The lines
+    // noted (lines()) stay.
+    void releaseReadState()
+    {
+        releaseStatements();
+        m_words = {};
+        m_wordLines = {};
+        m_wordIndex = {};
+        m_wordsIndexed = false;
+        m_keys = {};
+        m_readAt = {};
+        m_pendingObjects = {};
+        m_pendingObjectAt = {};
+        m_entryLines = {};
+        m_pending = {};
+    }
 
 private:
     // The refusal at the line last read, quoting it.

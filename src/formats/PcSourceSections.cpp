@@ -8,7 +8,6 @@
 #include "core/Markup.h"
 #include "core/Routines.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -88,7 +87,11 @@ void SourceReader::vocabulary(QString &line)
     }
     // The word as written, before the compression turns what no word may
     // hold into a blank: refused at its line, never read as another word.
-    const QString written = line.trimmed().section(QRegularExpression(u"[ \t]"_s), 0, 0);
+    const QString trimmed = line.trimmed();
+    qsizetype end = 0;
+    while (end < trimmed.size() && trimmed.at(end) != u' ' && trimmed.at(end) != u'\t')
+        ++end;
+    const QString written = trimmed.left(end);
     line = CompressTrim(line);
     if (line.isEmpty())
         return;

@@ -19,7 +19,6 @@
 #include "core/StoredLetters.h"
 #include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
-#include "dbcreate/ImportAdditions.h"
 #include "repair/VersionText.h"
 #include "verify/SourceLines.h"
 
@@ -639,31 +638,6 @@ void Reader::finish()
     m_reporter.addToStatusCR(u"Loaded Graphics Information"_s);
 }
 
-// A file written or edited by hand may leave system messages out: the
-// engine plays them only when their numbers run without gaps, so each left
-// out below the highest gets the text of a new adventure of the file's type,
-// or the file is refused naming them.
-void FillSystemMessageGaps(ImportReporter &reporter)
-{
-    auto &state = core::coreState();
-    const QString type = AdventureConnection().scalar(u"SELECT adventype FROM Adventure LIMIT 1"_s).toString();
-    const QString savedType = state.AdventureType;
-    if (!type.isEmpty()) {
-        state.AdventureType = type;
-        state.AdventureTypeLower = type.toLower();
-    }
-    const dbcreate::SystemMessageAdditions added =
-        dbcreate::CompleteImportedSystemMessages(dbcreate::SystemMessageCompletion::GapsOnly);
-    const QString refusal = dbcreate::SystemMessageRefusal(added, u"the export file"_s);
-    const QStringList notes = dbcreate::SystemMessageAdditionNotes(added, u"the export file"_s);
-    state.AdventureType = savedType;
-    state.AdventureTypeLower = savedType.toLower();
-    if (!refusal.isEmpty())
-        throw ReadFailure{refusal};
-    for (const QString &note : notes)
-        reporter.addToStatusCR(note);
-}
-
 } // namespace
 
 bool ProgramExportReader::read(const QString &sourcePath, const QString &targetDatabase, ImportReporter &reporter)
@@ -765,7 +739,8 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
             core::Connection::Transaction transaction(db);
             Reader reader(*stream, reporter, lines);
             reader.run();
-            FillSystemMessageGaps(reporter);
+            if (const QString refusal = FillSystemMessageGaps(reporter, u"the export file"_s); !refusal.isEmpty())
+                throw ReadFailure{refusal};
             db.execute(u"UPDATE Adventure SET source = 'OrvixExp'"_s);
             transaction.commit();
         }

@@ -259,6 +259,9 @@ bool ReplayTurn(formats::ImportReporter &reporter, const walkthrough::Walkthroug
 RunOutcome ReplayedBeside(const QString &source, const RunOutcome &outcome, ClosingBoxHeld &held)
 {
     if (outcome.done) {
+        // What the read freed is given back before the replays take their
+        // own: the reader's pages and the replays' are not held at once.
+        core::ReturnFreeMemory();
         bool shown = false;
         const QStringList lines = walkthrough::ReplayBesideImport(
             source, core::databaseState().DatabasePath,

@@ -112,10 +112,11 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
     line(QString());
     line(u"Questions on the Adventure should be directed to the Author."_s);
     // The author's own text, typed in the window, is written as typed: its Oe
-    // is the letter, not the adventure's line-break mark.
+    // is the letter, not the adventure's line-break mark; the entities the
+    // box's check asks for ("&amp;" for "&") are the characters they stand for.
     if (!typedWithCrLf(userText).trimmed().isEmpty()) {
         line(QString());
-        wrappedAsIs(typedWithCrLf(userText));
+        wrappedAsIs(core::DecodeEntities(typedWithCrLf(userText)));
     }
     line(QString());
     line(QString());

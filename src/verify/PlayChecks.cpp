@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -251,8 +252,6 @@ void checkNumericForms(const Entries &read, FindingSink &sink, const QSet<qint64
 
 void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink &sink)
 {
-    if (adventureType == u"Orvix"_s)
-        return;
     struct Limit
     {
         const char16_t *line;
@@ -270,7 +269,14 @@ void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink
          u"system message "},
         {u"Verifying Flags", u"Flags", u"flgnum", 1024, u"Extended Flags ", u"flag "},
     };
-    for (const Limit &l : limits) {
+    // An Orvix adventure has none of the classic limits, but its locations
+    // run to the 999 its editors number them to, which every reader holds too.
+    static const Limit orvixLimits[] = {
+        {u"Verifying Locations", u"Locations", u"locnum", adventure::HighestLocation(u"Orvix"_s), u"Extended location ",
+         u"location "},
+    };
+    const bool orvix = adventureType == u"Orvix"_s;
+    for (const Limit &l : orvix ? std::span<const Limit>(orvixLimits) : std::span<const Limit>(limits)) {
         sink.progress(QString::fromUtf16(l.line), false);
         const QString field = QString::fromUtf16(l.field), table = QString::fromUtf16(l.table);
         const core::QueryResult highest = db.query(u"SELECT "_s + field + u", rowid FROM "_s + table + u" WHERE "_s

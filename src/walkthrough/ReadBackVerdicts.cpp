@@ -353,22 +353,32 @@ private:
 
     std::vector<QString> play(const std::vector<int> &set, bool readBack)
     {
-        const auto &copy = m_proof.copyWith(set, readBack);
-        if (!copy.error.isEmpty())
+        ReadBackProof::Game &game = m_proof.game(readBack);
+        if (!game.error.isEmpty())
             return {};
-        ReplayOptions options;
-        options.anyType = true;
-        options.anyAdventure = true;
-        options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
-        if (!readBack)
-            for (const int c : set)
-                options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
-        const ReplayOutcome outcome = Replay(m_walk, copy.path, options);
         std::vector<QString> out;
-        if (!outcome.error.isEmpty())
-            return out;
-        for (const Turn &t : outcome.turns)
-            out.push_back(t.present);
+        try {
+            // The changes stand for this replay only.
+            const core::Connection::Transaction changed(*game.db);
+            QString error;
+            if (!core::ApplyRowChanges(*game.db, m_proof.changesOf(set, readBack), &error))
+                return out;
+            ReplayOptions options;
+            options.anyType = true;
+            options.anyAdventure = true;
+            options.database = &game.db;
+            options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
+            if (!readBack)
+                for (const int c : set)
+                    options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
+            const ReplayOutcome outcome = Replay(m_walk, game.path, options);
+            if (!outcome.error.isEmpty())
+                return out;
+            for (const Turn &t : outcome.turns)
+                out.push_back(t.present);
+        } catch (const core::OrvixError &) {
+            out.clear(); // the copy cannot be changed: no answer
+        }
         return out;
     }
 
@@ -421,12 +431,8 @@ bool ReadBackProof::playedTurn(int turn, int turns, bool readBack)
     return stillGoing();
 }
 
-const ReadBackProof::Copy &ReadBackProof::copyWith(const std::vector<int> &causes, bool readBack)
+std::vector<core::RowChange> ReadBackProof::changesOf(const std::vector<int> &causes, bool readBack) const
 {
-    const auto key = std::pair{readBack, causes};
-    if (const auto found = m_copies.find(key); found != m_copies.end())
-        return found->second;
-    Copy &copy = m_copies[key];
     std::vector<core::RowChange> changes;
     // Undone last first: a line that follows another on a row (a tag lost
     // after another) is undone from the text the read-back holds.
@@ -438,28 +444,53 @@ const ReadBackProof::Copy &ReadBackProof::copyWith(const std::vector<int> &cause
         const auto &rows = readBack ? cause.undoOnReadBack : cause.onAdventure;
         changes.insert(changes.end(), rows.begin(), rows.end());
     }
+    return changes;
+}
+
+ReadBackProof::Game &ReadBackProof::game(bool readBack)
+{
+    Game &game = m_games[readBack ? 1 : 0];
+    if (!game.error.isEmpty() || (game.db && game.db->isOpen()))
+        return game;
     // A work folder the next start removes when a kill ends the proof.
     if (!m_folder)
         m_folder = std::make_unique<core::PendingWorkFolder>(QDir::tempPath() + u"/.orvix-readback-XXXXXX"_s);
     if (!m_folder->isValid()) {
-        copy.error = m_folder->errorString();
-        return copy;
+        game.error = m_folder->errorString();
+        return game;
     }
     // The copy keeps its file's name in a folder of its own: its key is
     // the one its name gives.
     const QString source = readBack ? m_readBack : m_written;
-    const QString folder = m_folder->filePath(QString::number(++m_made));
-    copy.path = folder + u'/' + QFileInfo(source).fileName();
-    if (!QDir().mkpath(folder) || !QFile::copy(source, copy.path)) {
-        copy.error = u"The adventure cannot be copied to "_s + folder + u'.';
-        return copy;
+    const QString folder = m_folder->filePath(readBack ? u"2"_s : u"1"_s);
+    if (game.path.isEmpty()) {
+        game.path = folder + u'/' + QFileInfo(source).fileName();
+        if (!QDir().mkpath(folder) || !QFile::copy(source, game.path)) {
+            game.error = u"The adventure cannot be copied to "_s + folder + u'.';
+            return game;
+        }
     }
-    core::Connection db;
-    QString error;
-    if (db.open(copy.path, core::DerivedPassword(copy.path), &error) != core::Connection::OpenStatus::Ok
-        || !core::ApplyRowChanges(db, changes, &error))
-        copy.error = error.isEmpty() ? u"The changes cannot be applied."_s : error;
-    return copy;
+    game.db = std::make_unique<core::Connection>();
+    if (game.db->open(game.path, core::DerivedPassword(game.path), &game.error) != core::Connection::OpenStatus::Ok) {
+        if (game.error.isEmpty())
+            game.error = u"The adventure cannot be copied to "_s + folder + u'.';
+        return game;
+    }
+    try {
+        // A copy of our own, its every change undone: nothing of it needs
+        // to reach the disk, and its pages read once stay read.
+        game.db->query(u"PRAGMA locking_mode = EXCLUSIVE"_s);
+        game.db->query(u"PRAGMA journal_mode = MEMORY"_s);
+        game.db->execute(u"PRAGMA synchronous = OFF"_s);
+        // Each replay reads the entries in this order: read from an index
+        // of the copy's own, not sorted again for every replay.
+        if (game.db->hasTable(u"processtables"_s))
+            game.db->execute(u"CREATE INDEX IF NOT EXISTS orvix_proof_entry_order ON processtables "
+                             "(estype, w1num, w2num, canum)"_s);
+    } catch (const core::OrvixError &) {
+        // Slower, not otherwise.
+    }
+    return game;
 }
 
 Judgement ReadBackProof::judge(const Walkthrough &walk)

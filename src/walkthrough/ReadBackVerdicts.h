@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace orvix::core {
+class Connection;
 class PendingWorkFolder;
 }
 
@@ -89,10 +90,11 @@ struct Judgement
 };
 
 // The proof of one read-back: the adventure `writtenPath`, its read-back
-// `readBackPath` (of any type) and the causes the export names. The
-// adventures changed by the causes are copies in a work folder of their own
-// that lives as long as the object. Each walkthrough judged plays both games
-// once and a copy only where a turn needs it.
+// `readBackPath` (of any type) and the causes the export names. The games
+// changed by the causes are played on one copy of each in a work folder of
+// its own that lives as long as the object, the changes applied for each
+// replay and undone after it. Each walkthrough judged plays both games once
+// and a changed copy only where a turn needs it.
 class ReadBackProof
 {
 public:
@@ -119,21 +121,25 @@ private:
     // the read-back's played; false once `going` has answered false.
     bool playedTurn(int turn, int turns, bool readBack);
 
-    struct Copy
+    // A copy of the adventure (`readBack` false) or of the read-back, made
+    // once and kept open: each set of causes is applied to it in a
+    // transaction that is rolled back once its replay ends, so that no
+    // copy is made, keyed or read again per set.
+    struct Game
     {
         QString path;
+        std::unique_ptr<core::Connection> db; // lent to each replay
         QString error; // why it could not be made
     };
-    // The copy of the adventure (`readBack` false) or of the read-back with
-    // the changes of `causes` applied on that side.
-    const Copy &copyWith(const std::vector<int> &causes, bool readBack);
+    Game &game(bool readBack);
+    // The changes of `causes` on that side, in the order they are applied.
+    std::vector<core::RowChange> changesOf(const std::vector<int> &causes, bool readBack) const;
 
     QString m_written, m_readBack;
     std::vector<Cause> m_causes;
     QList<int> m_namedFlags; // the flags the adventure's entries name
     std::unique_ptr<core::PendingWorkFolder> m_folder;
-    std::map<std::pair<bool, std::vector<int>>, Copy> m_copies;
-    int m_made = 0;
+    Game m_games[2]; // the adventure's, the read-back's
     bool m_cancelled = false;
     double m_done = 0;
 

@@ -139,6 +139,35 @@ private:
     QString m_password;
 };
 
+// A database lent to the engine as the open adventure's for one replay,
+// given back when it ends (before the replay's shared state is put back).
+class DatabaseLent
+{
+public:
+    DatabaseLent(std::unique_ptr<core::Connection> *lent, const QString &adventurePath)
+        : m_lent(lent), m_folder(core::databaseState().AdventureFolder)
+    {
+        if (!m_lent)
+            return;
+        std::swap(core::databaseState().AdventureConnection, *m_lent);
+        // What opening it would have set: its pictures stand beside its name.
+        core::databaseState().AdventureFolder = QFileInfo(adventurePath).absolutePath();
+    }
+    ~DatabaseLent()
+    {
+        if (!m_lent)
+            return;
+        std::swap(core::databaseState().AdventureConnection, *m_lent);
+        core::databaseState().AdventureFolder = m_folder;
+    }
+    DatabaseLent(const DatabaseLent &) = delete;
+    DatabaseLent &operator=(const DatabaseLent &) = delete;
+
+private:
+    std::unique_ptr<core::Connection> *m_lent;
+    QString m_folder;
+};
+
 // Gives the engine one step; true when it took it.
 bool Feed(engine::Engine &engine, ReplayHost &host, const Recorder &recorder, const Step &step)
 {
@@ -314,6 +343,7 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     const SharedStateKept kept;
     core::CloseDatabase();
     engine::resetEngineState();
+    const DatabaseLent lent(options.database, adventurePath);
     Recorder recorder;
     ReplayHost host(recorder);
     engine::Engine engine(host);

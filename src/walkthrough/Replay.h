@@ -6,7 +6,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace orvix::core {
+class Connection;
+}
 
 namespace orvix::walkthrough {
 
@@ -62,6 +67,10 @@ struct ReplayOptions
     // The letters of a typed word the engine reads, as under another rule
     // than the adventure type's (0: the type's).
     int wordLetters = 0;
+    // Played on this open database (a copy in memory), lent to the engine
+    // for the replay and given back: `adventurePath` then only names it,
+    // as the folder its pictures would stand in.
+    std::unique_ptr<core::Connection> *database = nullptr;
 };
 
 // Plays `walk` in the engine with no window on the adventure file

@@ -79,6 +79,21 @@ TEST_F(PastedTextTest, EachBoxOfTheAboutPageRefusesWhatItCannotHoldNamingTheBox)
     EXPECT_EQ(value(u"SELECT savename FROM Adventure"_s).toString(), before);
 }
 
+// The Update of entry 1 in the editor `Editing` with only its text field
+// `field` set to what is given.
+template <class Editing>
+std::function<bool(const QString &)> UpdateOf(QString Editing::*field)
+{
+    return [field](const QString &text) {
+        EntryRow row;
+        Editing editing(row);
+        editing.load(1);
+        editing.*field = text;
+        editing.changed = true;
+        return editing.update();
+    };
+}
+
 // The descriptions of objects and locations take tags and several lines: a
 // TAB is stored as the tab tag, a BEL refused at Update naming the box; the
 // word box takes one line and no tags.
@@ -95,35 +110,11 @@ TEST_F(PastedTextTest, TheEditorsStoreATabAsItsTagWhereTagsAreTakenAndRefuseTheR
         QString storedBreak;
     } fields[] = {
         {"objdesc", u"Description", u"SELECT objdesc FROM Objects WHERE objnum = 1",
-         [](const QString &text) {
-             EntryRow row;
-             ObjectEditing object(row);
-             object.load(1);
-             object.description = text;
-             object.changed = true;
-             return object.update();
-         },
-         mark},
+         UpdateOf<ObjectEditing>(&ObjectEditing::description), mark},
         {"locdesc", u"Description", u"SELECT locdesc FROM Locations WHERE locnum = 1",
-         [](const QString &text) {
-             EntryRow row;
-             LocationEditing location(row);
-             location.load(1);
-             location.description = text;
-             location.changed = true;
-             return location.update();
-         },
-         mark},
+         UpdateOf<LocationEditing>(&LocationEditing::description), mark},
         {"locshortdesc", u"Short Description", u"SELECT locshortdesc FROM Locations WHERE locnum = 1",
-         [](const QString &text) {
-             EntryRow row;
-             LocationEditing location(row);
-             location.load(1);
-             location.shortDescription = text;
-             location.changed = true;
-             return location.update();
-         },
-         u"\r\n"_s},
+         UpdateOf<LocationEditing>(&LocationEditing::shortDescription), u"\r\n"_s},
     };
     for (const auto &f : fields) {
         for (const Pasted &p : kPasted) {

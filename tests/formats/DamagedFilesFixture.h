@@ -101,22 +101,30 @@ protected:
             GrowVariedAdventure(4099, &ExtractTest::addEntry);
             transaction.commit();
         }
-        QDir().mkpath(tempPath(u"src"_s));
-        const QString file = tempPath(u"src/good.txt"_s);
-        RecordingReporter r;
-        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, r)
-                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, r)
-                                                   : formats::ExportPcSource(file, r);
-        EXPECT_TRUE(ok) << r.messages.join(u'\n').toStdString();
-        core::CloseDatabase();
-        QFile::remove(tempPath(u"games/Good.tqx"_s));
-        QStringList lines = readLines(file);
+        QStringList lines = written(kind, u"good.txt"_s, u"games/Good.tqx"_s);
         if (varied && kind == Kind::ExportFile)
             lines = FirstAndLastRowsOfEachTable(lines);
         if (kind == Kind::Ace)
             lines = AceForm(lines);
         reopen();
         return lines;
+    }
+
+    // The open adventure written by the writer of `kind` as src/`name`, as
+    // its lines; the adventure (`game`, under the test's folder) closed and
+    // removed.
+    QStringList written(Kind kind, const QString &name, const QString &game)
+    {
+        QDir().mkpath(tempPath(u"src"_s));
+        const QString file = tempPath(u"src/"_s + name);
+        RecordingReporter r;
+        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, r)
+                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, r)
+                                                   : formats::ExportPcSource(file, r);
+        EXPECT_TRUE(ok) << r.messages.join(u'\n').toStdString();
+        core::CloseDatabase();
+        QFile::remove(tempPath(game));
+        return readLines(file);
     }
 
     // A PC Orv source as the ACE reader takes it: no control section, and

@@ -60,8 +60,9 @@ protected:
     }
 
     // The rows the entries name that the layout's few rows leave out
-    // (objects 0, 2 and 5, the messages up to 1000), so that the game read
-    // back is one Verify passes and its import takes.
+    // (objects 0, 2 and 5, the messages up to the 255 an ORV adventure
+    // holds), so that the game read back is one Verify passes and its
+    // import takes; the entry's message is the last of them.
     static void fillTheGaps()
     {
         core::Connection::Transaction transaction(core::AdventureConnection());
@@ -72,7 +73,8 @@ protected:
         // LANTERN and LANTERNS, the same in the five letters an ORV player
         // types, no reader takes: the player could not type them apart.
         exec(u"DELETE FROM Vocabulary WHERE Word = 'LANTERN'"_s);
-        exec(u"WITH RECURSIVE n(v) AS (SELECT 0 UNION ALL SELECT v + 1 FROM n WHERE v < 1000) "
+        exec(u"UPDATE ProcessTables SET CondActs = 'MESSAGE 255' WHERE estype = 3"_s);
+        exec(u"WITH RECURSIVE n(v) AS (SELECT 0 UNION ALL SELECT v + 1 FROM n WHERE v < 255) "
              u"INSERT INTO Messages (msgnum, msgmsg) SELECT v, 'Far.' FROM n "
              u"WHERE v NOT IN (SELECT msgnum FROM Messages)"_s);
         transaction.commit();
@@ -256,7 +258,7 @@ TEST_F(ExtractWriter, ReadsBackWhatItWrote)
               (std::vector<QVariant>{u"LANTERNS"_s, 120}));
     EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE w1 = 'TAKE' AND w2 = '_'"_s).toString(),
               u"PREP ON ADJECT1 RED PLACE 3 252 DONE"_s);
-    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE estype = 3"_s).toString(), u"MESSAGE 1000"_s);
+    EXPECT_EQ(scalar(u"SELECT CondActs FROM ProcessTables WHERE estype = 3"_s).toString(), u"MESSAGE 255"_s);
     EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 5"_s).toString(),
               u"The <INK=2>red<INK=7> door is <BRIGHT>open</BRIGHT>"_s);
     EXPECT_EQ(scalar(u"SELECT textcolor FROM Adventure"_s).toLongLong(), core::SpectrumColor(2));
@@ -269,7 +271,9 @@ TEST_F(ExtractWriter, ReadsBackWhatItWrote)
 }
 
 // Numbers of four digits and more stand after a blank, where the reader
-// finds them; a count wider than its column is written whole.
+// finds them; a count wider than its column is written whole. An ORV
+// adventure holds messages to 255 only: the reader refuses the highest past
+// them at its own line, as Verify would name it.
 TEST_F(ExtractWriter, WritesNumbersItsReaderReads)
 {
     {
@@ -287,10 +291,15 @@ TEST_F(ExtractWriter, WritesNumbersItsReaderReads)
     const QStringList count = lines.filter(QRegularExpression(u"^Messages "_s));
     ASSERT_EQ(count.size(), 1);
     EXPECT_TRUE(count.first().endsWith(u' ' + total) && !count.first().contains(u'*')) << count.first().toStdString();
+    EXPECT_GT(high, 0);
     core::CloseDatabase();
     const auto result = formats::ImportOrvExtract(extract, tempPath(u"games/Many.tqx"_s), reporter);
-    ASSERT_TRUE(result.ok()) << result.message.toStdString();
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM Messages WHERE msgnum >= 1000"_s).toInt(), high);
+    ASSERT_FALSE(result.ok());
+    const QString line = QString::number(lines.indexOf(u"Message 10009"_s) + 1);
+    EXPECT_TRUE(result.message.startsWith(u"Line "_s + line + u": message 10009 is past 255, the highest an ORV "
+                                          u"adventure holds"_s))
+        << line.toStdString() << ": " << result.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(tempPath(u"games/Many.tqx"_s)));
 }
 
 // A word parameter is written as the number of the same word (the type's

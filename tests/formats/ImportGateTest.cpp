@@ -160,6 +160,11 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
          u"2|msgmsg|You cannot go \u0007 that way.", u"the control character 0x07", false},
         {u"location numbers", Kind::ExportFile, "location 252", u"1|locnum|2", u"1|locnum|252",
          u"location 252 takes a number that stands for a place", true},
+        // A number past what the adventure's type holds, and a word no player can type.
+        {u"limits", Kind::ExportFile, "location 300 in an ORV adventure", u"1|locnum|2", u"1|locnum|300",
+         u"location 300 is past 255, the highest an ORV adventure holds", true},
+        {u"word texts", Kind::ExportFile, "a bell in a word", u"8|Word|LAMP", u"8|Word|LA\u0007MP",
+         u"the word LA?MP holds the control character 0x07", false},
         // Process tables the engine cannot play: each reader refuses the number.
         {u"process tables", Kind::PcOrv, "process 300", u"/PRO 2", u"/PRO 300",
          u"process table 300 cannot be played", false},

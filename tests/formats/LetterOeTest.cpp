@@ -71,4 +71,25 @@ TEST_F(DamagedFilesTest, TheLetterOeInAFlagDescriptionIsRefusedAtItsLine)
     }
 }
 
+// The letter Œ in the adventure's name, in the program's own file: the name
+// takes no tags, so the letter is refused at its own line, as the About page
+// refuses it typed, never at a later line.
+TEST_F(DamagedFilesTest, TheLetterOeInTheAdventuresNameIsRefusedAtItsLine)
+{
+    QStringList lines = good(Kind::ExportFile);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size() && at < 0; ++i)
+        if (lines.at(i).startsWith(u"5|advname|"_s, Qt::CaseInsensitive))
+            at = i;
+    ASSERT_GE(at, 0);
+    lines[at] = lines.at(at).left(lines.at(at).indexOf(u'|', 2) + 1) + u"\u0152uvre"_s;
+    RecordingReporter r;
+    const auto result = import(Kind::ExportFile, lines, r);
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(at + 1) + u": The letter \u0152 cannot be "
+                                          u"kept in the field advname"_s))
+        << result.message.toStdString();
+    expectAsItWas();
+}
+
 } // namespace

@@ -5,8 +5,7 @@
 
 #include "DamagedFilesFixture.h"
 
-#include "import/ImportBrennListing.h"
-#include "import/ImportReporter.h"
+#include "ListingImport.h"
 
 #include <functional>
 
@@ -132,28 +131,10 @@ std::vector<Case> Cases()
 class ReaderColumnRule : public DamagedFilesTest
 {
 protected:
-    // The Brenn listing of the import tests, as its lines.
-    static QStringList brennListing()
-    {
-        QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QString::fromLatin1(file.readAll()).split(u"\n"_s).replaceInStrings(u"\r"_s, QString());
-    }
-
+    static QStringList brennListing() { return BrennListingLines(); }
     formats::ImportResult importListing(const QStringList &lines, RecordingReporter &r)
     {
-        // UTF-8, as the other readers' files: the listing's own letters are ASCII.
-        const QString file =
-            writeFile(tempPath(u"src/damaged.txt"_s), (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
-        import::StatusLog log;
-        import::ImportOptions options;
-        options.showLoadedMessage = false;
-        const auto result = import::ImportBrennListing(file, tempPath(u"games/new.tqx"_s), log, options);
-        r.status = log.text;
-        formats::ImportResult out;
-        out.status = result.ok() ? formats::ImportStatus::Imported : formats::ImportStatus::Failed;
-        out.message = result.message;
-        return out;
+        return ImportListingLines(lines, tempPath(u"src/damaged.txt"_s), tempPath(u"games/new.tqx"_s), r, true);
     }
 
     QStringList goodFile(Reader reader)
@@ -216,16 +197,7 @@ TEST_F(ReaderColumnRule, ALocationPastTheTypesIsRefusedAtItsLine)
              u"VALUES (300, 'The far end.', 'Far end', 0, '', '')"_s);
         exec(u"INSERT INTO Pictures (locnum, locpaper, locink, loctype, drawstring, roompicnum) "
              u"VALUES (300, 0, 7, 'Subroutine', 'END', -1)"_s);
-        QDir().mkpath(tempPath(u"src"_s));
-        const QString file = tempPath(u"src/far.txt"_s);
-        RecordingReporter written;
-        const bool ok = kind == Kind::Extract      ? formats::ExportOrvExtract(file, written)
-                        : kind == Kind::ExportFile ? formats::ExportProgramFile(file, written)
-                                                   : formats::ExportPcSource(file, written);
-        ASSERT_TRUE(ok) << written.messages.join(u'\n').toStdString();
-        core::CloseDatabase();
-        QFile::remove(tempPath(u"games/Far.tqx"_s));
-        const QStringList lines = readLines(file);
+        const QStringList lines = written(kind, u"far.txt"_s, u"games/Far.tqx"_s);
         reopen();
         const qsizetype at = FirstLine(lines, [kind](const QString &l) {
             switch (kind) {
@@ -244,6 +216,28 @@ TEST_F(ReaderColumnRule, ALocationPastTheTypesIsRefusedAtItsLine)
         }
         expectRefusedAt(result, lines, at, u"location 300 is past 255, the highest an ORV adventure holds"_s);
     }
+}
+
+// An ACE source is read as an Orvix adventure, whose locations run to 999:
+// location 1000 is refused at the line that gives it. (The source is the
+// good one of the other tests, written from a new ORV adventure.)
+TEST_F(ReaderColumnRule, AnAceLocationPastTheOrvixOnesIsRefusedAtItsLine)
+{
+    create(u"ORV"_s, u"Far.tqx"_s);
+    exec(u"INSERT INTO Locations (locnum, locdesc, locshortdesc, numexits, exits, numericexits) "
+         u"VALUES (1000, 'The far end.', 'Far end', 0, '', '')"_s);
+    const QStringList lines = AceForm(written(Kind::PcOrv, u"far.txt"_s, u"games/Far.tqx"_s));
+    reopen();
+    const qsizetype at = FirstLine(lines, [](const QString &l) { return l == u"/1000"_s; });
+    ASSERT_GE(at, 0);
+    RecordingReporter r;
+    const formats::ImportResult result = import(Kind::Ace, lines, r);
+    if (result.ok()) {
+        ADD_FAILURE() << "taken: " << r.status.right(1500).toStdString();
+        takeImported();
+        return;
+    }
+    expectRefusedAt(result, lines, at, u"location 1000 is past 999, the highest an Orvix adventure holds"_s);
 }
 
 } // namespace

@@ -7,8 +7,7 @@
 #include "DamagedFilesFixture.h"
 
 #include "core/BoundedFile.h"
-#include "import/ImportBrennListing.h"
-#include "import/ImportReporter.h"
+#include "ListingImport.h"
 
 #include <functional>
 
@@ -22,27 +21,10 @@ namespace {
 class ReaderTextRule : public DamagedFilesTest
 {
 protected:
-    // The Brenn listing of the import tests, as its lines.
-    static QStringList brennListing()
-    {
-        QFile file(QString::fromUtf8(ORVIX_BRENN_LISTING_FIXTURE));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QString::fromLatin1(file.readAll()).split(u"\n"_s).replaceInStrings(u"\r"_s, QString());
-    }
-
+    static QStringList brennListing() { return BrennListingLines(); }
     formats::ImportResult importListing(const QStringList &lines, RecordingReporter &r)
     {
-        const QString file =
-            writeFile(tempPath(u"src/damaged.txt"_s), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
-        import::StatusLog log;
-        import::ImportOptions options;
-        options.showLoadedMessage = false;
-        const auto result = import::ImportBrennListing(file, tempPath(u"games/new.tqx"_s), log, options);
-        r.status = log.text;
-        formats::ImportResult out;
-        out.status = result.ok() ? formats::ImportStatus::Imported : formats::ImportStatus::Failed;
-        out.message = result.message;
-        return out;
+        return ImportListingLines(lines, tempPath(u"src/damaged.txt"_s), tempPath(u"games/new.tqx"_s), r, false);
     }
 
     // The file of each reader, the message line damaged, and what becomes of it.

@@ -146,9 +146,9 @@ TEST_F(SourceMistakesTest, EachMistakeIsRefusedOrNamedWithItsLine)
         {"messages from 1 without 0", Replace(14, u"/2"_s), true,
          u"L16: Message 1 follows no Message: Message 0 has no text in the file, and the messages are numbered from 0 "
          u"without gaps"},
-        {"a location number far beyond the last", InsertBefore(28, {u"/300"_s, u"A far hall."_s}), false,
-         u"L28: Location 300 follows Location 1: Location 2 to 299 have no text in the file: the player finds none there"},
-        {"the text of a location an exit leads to renumbered", Replace(26, u"/300"_s), true,
+        {"a location number far beyond the last", InsertBefore(28, {u"/250"_s, u"A far hall."_s}), false,
+         u"L28: Location 250 follows Location 1: Location 2 to 249 have no text in the file: the player finds none there"},
+        {"the text of a location an exit leads to renumbered", Replace(26, u"/200"_s), true,
          u"L30: location 0: the exit NORTH leads to location 1, which does not exist: \"NORTH 1\""},
         {"a location out of every range", Replace(26, u"/40000"_s), true,
          u"L26: Location number \"40000\" is not a whole number"},

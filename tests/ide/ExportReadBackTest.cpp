@@ -45,8 +45,9 @@ protected:
     }
 
     // The faults the writers had, all in one adventure: raw line ends before
-    // "/", a text starting with "/", words longer than a line, tags, 1,001
-    // messages and settings at their edges; and what only some formats
+    // "/", a text starting with "/", words longer than a line, tags, the 256
+    // messages an ORV adventure holds (the most every format's reader takes
+    // back) and settings at their edges; and what only some formats
     // carry: drawn pictures, edited glyphs, short descriptions, flag and
     // process-table descriptions and every setting.
     static void mutate()
@@ -64,7 +65,7 @@ protected:
         setMessage(53, amp.repeated(21) + QString(25, u'x') + u"  and/or   "_s + amp.repeated(10) + QString(20, u'w')
                            + u" /end"_s);
         setMessage(54, u"Go<center>north"_s); // a tag the extract has no code of
-        for (int n = 55; n <= 1000; ++n)
+        for (int n = 55; n <= 255; ++n)
             setMessage(n, u"Message "_s + QString::number(n) + u"."_s);
         exec(u"UPDATE Locations SET locdesc = ?, locshortdesc = 'Hall' WHERE locnum = 0"_s,
              {u"A hall.\r\n/North is dark."_s});
@@ -243,7 +244,7 @@ TEST_F(ExportReadBack, MutatedAdventuresThroughEveryWriter)
             ASSERT_TRUE(out.done) << out.message.toStdString() << '\n' << r.status.toStdString();
             EXPECT_TRUE(r.status.contains(u"Reading the file back"_s)) << r.status.toStdString();
             EXPECT_EQ(core::databaseState().DatabasePath, game);
-            EXPECT_EQ(scalar(u"SELECT count(*) FROM Messages WHERE msgnum >= 50"_s).toInt(), 951);
+            EXPECT_EQ(scalar(u"SELECT count(*) FROM Messages WHERE msgnum >= 50"_s).toInt(), 206);
             core::CloseDatabase();
             const QString report = r.status;
 
@@ -612,6 +613,9 @@ TEST_F(ExportReadBack, AnExportThatFillsTheDiskNamesTheTargetAndKeepsIt)
 {
     create(u"ORV"_s, u"Full.tqx"_s);
     mutate();
+    // Texts long enough that the file goes out in many blocks.
+    exec(u"UPDATE Messages SET msgmsg = msgmsg || ' It is a long way to the sea, and longer back.' "
+         u"WHERE msgnum >= 55"_s);
     for (const QString &format : {u"UnOrv"_s, u"PCORV"_s, u"Orvix"_s}) {
         SCOPED_TRACE(format.toStdString());
         const QString folder = tempPath(u"full/"_s + format);

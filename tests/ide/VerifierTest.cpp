@@ -115,6 +115,13 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     db().execute(u"WITH RECURSIVE n(v) AS (SELECT (SELECT max(flgnum) + 1 FROM Flags) UNION ALL SELECT v + 1 FROM n "
                  u"WHERE v < 1025) INSERT INTO Flags (flgnum) SELECT v FROM n"_s);
     EXPECT_TRUE(verify().first) << "an Orvix adventure has no classic limits";
+    // Its locations run to the 999 its editors number them to.
+    db().execute(u"INSERT INTO Locations (locnum) VALUES (1000)"_s);
+    std::tie(ok, lines) = verify();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(lines.contains(u"Extended location 1000 not allowed in Orvix type Adventure"_s))
+        << lines.join(u'\n').toStdString();
+    db().execute(u"DELETE FROM Locations WHERE locnum = 1000"_s);
 
     makeOrv();
     std::tie(ok, lines) = verify();
@@ -123,10 +130,13 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     EXPECT_TRUE(lines.contains(u"Extended Flags 1025 not allowed in ORV type Adventure"_s));
     EXPECT_EQ(lines.last(), u"Verify Completed"_s);
 
-    // The export checks never apply the limits, and a target without a
-    // column (a value an import left) is no SQL error.
+    // A target holds the limits of the type its reader reads the file as
+    // (ORV but for the program's own file), and a target without a column
+    // (a value an import left) is no SQL error.
     ide::verifyState().SourceType = u"Import"_s;
-    EXPECT_TRUE(verify().first);
+    std::tie(ok, lines) = verify();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(lines.contains(u"Extended location 300 not allowed in ORV type Adventure"_s));
     // Every stored type with every target runs without a database error.
     for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s, u"Unknwn"_s}) {
         for (const QString &target : {QString(), u"UnOrv"_s, u"PCOrv"_s, u"Orvix"_s, u"ACE"_s}) {
@@ -141,7 +151,13 @@ TEST_F(Verifier, NewAdventurePassesAndTheLimitsFollowTheType)
     ide::verifyState().SourceType = u"pcorv"_s;
     std::tie(ok, lines) = verify();
     EXPECT_TRUE(lines.contains(u"Verifying Process/Response Tables for PCOrv export"_s));
-    EXPECT_FALSE(lines.contains(u"Extended location 300 not allowed in ORV type Adventure"_s));
+    EXPECT_TRUE(lines.contains(u"Extended location 300 not allowed in ORV type Adventure"_s));
+    // An Orvix adventure's own file keeps its type, and so its numbers.
+    setType(u"Orvix"_s);
+    ide::verifyState().SourceType = u"Orvix"_s;
+    std::tie(ok, lines) = verify();
+    EXPECT_FALSE(lines.contains(u"Extended location 300 not allowed in Orvix type Adventure"_s));
+    EXPECT_FALSE(lines.join(u'\n').contains(u"Extended location"_s)) << lines.join(u'\n').toStdString();
 }
 
 // The export check finds a name the target lacks where an entry or a

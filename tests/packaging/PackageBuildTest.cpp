@@ -158,9 +158,11 @@ TEST_F(PackageBuild, TheAuthorsOwnTextIsWrittenAsTyped)
 {
     PackageSession session = open();
     prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
-    build(session, u"A na\u00EFve \u0152uvre, as typed.\nNext line."_s);
+    // The box's check asks for "&amp;" where the player is to read "&".
+    build(session, u"A na\u00EFve \u0152uvre, as typed.\nNext line: Smith &amp; Jones &lt;2&gt;."_s);
     const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
-    EXPECT_TRUE(readMe.contains("\r\nA na\xEFve \x8Cuvre, as typed.\r\nNext line.\r\n")) << readMe.constData();
+    EXPECT_TRUE(readMe.contains("\r\nA na\xEFve \x8Cuvre, as typed.\r\nNext line: Smith & Jones <2>.\r\n"))
+        << readMe.constData();
 }
 
 // A package with the player names what the player's machine needs and the
