@@ -9,6 +9,7 @@
 #include "adventure/RuleActions.h"
 #include "adventure/Words.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -78,6 +79,53 @@ int SentencesOf(const QString &input, const QStringList &conjunctions)
     return count;
 }
 
+// The first words of the sentences of a typed line as the Orv rules part
+// it (at a mark of punctuation and at a conjunction), upper case.
+QStringList SentenceStarts(const QString &input, const QStringList &conjunctions)
+{
+    static const QRegularExpression marks(u"[,;.!?]"_s);
+    QStringList out;
+    for (const QString &part : input.toUpper().split(marks)) {
+        bool open = false;
+        for (const QString &word : part.split(u' ', Qt::SkipEmptyParts)) {
+            if (conjunctions.contains(word)) {
+                open = false;
+            } else if (!open) {
+                out << word;
+                open = true;
+            }
+        }
+    }
+    return out;
+}
+
+// Whether `typed` is the game's word `word` (upper case) as a parser reads
+// it: in its first four letters for a word of four, else in five.
+bool TypedAs(const QString &typed, const QString &word)
+{
+    return adventure::WordKey(typed, word.size() == 4 ? 4 : 5) == word;
+}
+
+// The words of a typed line that stand after the first of their sentence,
+// as the Orv rules part it.
+QStringList LaterWords(const QString &input, const QStringList &conjunctions)
+{
+    static const QRegularExpression marks(u"[,;.!?]"_s);
+    QStringList out;
+    for (const QString &part : input.toUpper().split(marks)) {
+        bool open = false;
+        for (const QString &word : part.split(u' ', Qt::SkipEmptyParts)) {
+            if (conjunctions.contains(word))
+                open = false;
+            else if (open)
+                out << word;
+            else
+                open = true;
+        }
+    }
+    return out;
+}
+
 // Whether a change of the conversion is what makes the Orv rules play as
 // the Brenn rules did (a word read as the verb it was, a message the Brenn
 // rules never show kept silent), not a loss of its own.
@@ -89,12 +137,14 @@ bool PlaysAsBrenn(formats::ConversionKind kind)
 
 // The change of type of a Brenn game (`type`) as the read-back plays it:
 // the Orv rules with what the conversion writes so that they play as the
-// Brenn rules did, and the system messages the engine gives a game of that
-// type where the game has none (the reading adds them: the engine plays no
-// game whose messages leave a gap). Applied to the adventure, it plays a
-// turn as the read-back does but for the report's other lines; the type
-// alone would also show the input mark, read DROP as no verb and the like,
-// which the read-back does not.
+// Brenn rules did (the words as verbs, no pronoun or conjunction, the
+// messages kept silent, the objects' weights and marks; the entries, which
+// the proof takes from the read-back whole), and the system messages the
+// engine gives a game of that type where the game has none (the reading
+// adds them: the engine plays no game whose messages leave a gap). Applied
+// to the adventure, it plays a turn as the read-back does but for the
+// report's other lines; the type alone would also show the input mark, read
+// DROP as no verb and the like, which the read-back does not.
 std::vector<core::RowChange> RulesAsReadBackPlaysThem(const std::vector<core::RowChange> &type,
                                                       const formats::ReadBackResult &back,
                                                       const formats::OrvRulesConversion &conversion)
@@ -111,11 +161,24 @@ std::vector<core::RowChange> RulesAsReadBackPlaysThem(const std::vector<core::Ro
             out.push_back(r);
         }
     }
-    for (const formats::DifferenceGroup &g : back.differences.groups())
+    for (const formats::DifferenceGroup &g : back.differences.groups()) {
         if (g.kind == u"system messages the reading adds"_s)
             for (const core::RowChange &r : g.changes)
                 if (r.before.isEmpty() && !messages.contains(r.key.value(u"smsgnum"_s).toLongLong()))
                     out.push_back(r);
+        // The pronouns and conjunctions the Brenn parser never reads, which
+        // the conversion leaves out so that the Orv rules part no sentence
+        // at them either.
+        if (g.kind == u"words not read back"_s)
+            for (const core::RowChange &r : g.changes)
+                if (const int type = r.key.value(u"voctypen"_s).toInt(); r.after.isEmpty() && (type == 5 || type == 6)) // pronoun, conjunction
+                    out.push_back(r);
+        // The objects as written for the Orv rules to take, drop and wear
+        // them as the Brenn rules did, and the tables of the calls written.
+        if (g.kind == u"objects change their weight"_s || g.kind == u"objects change their attributes"_s
+            || g.kind == u"process tables the reading adds"_s)
+            out.insert(out.end(), g.changes.begin(), g.changes.end());
+    }
     return out;
 }
 
@@ -137,8 +200,42 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
         cause.onAdventure.insert(cause.onAdventure.end(), c.onAdventure.begin(), c.onAdventure.end());
         cause.undoOnReadBack.insert(cause.undoOnReadBack.end(), c.undoOnReadBack.begin(), c.undoOnReadBack.end());
     }
-    for (auto &[line, cause] : lines)
+    // A noun the format keeps a noun only is read otherwise at the start of
+    // a sentence under the Orv rules, whatever is written: the line saying
+    // so is the reason of the change of type on a turn that begins a
+    // sentence with one of its words.
+    // Likewise a word written as a verb is no noun of a sentence under the
+    // Orv rules, where the Brenn rules took it as one: the line saying so
+    // covers a turn that typed one of its words after a sentence's first.
+    QHash<qsizetype, QStringList> kept, verbs;
+    for (const formats::ConversionChange &c : conversion.changes) {
+        if (lines.count(c.line) == 0)
+            continue;
+        using K = formats::ConversionKind;
+        if (c.kind == K::NounKept)
+            kept[c.line] << adventure::WordKey(c.item, 5);
+        else if (c.kind == K::WordAsVerb) // a word also written as a verb stays a noun too
+            verbs[c.line] << adventure::WordKey(c.item, 5);
+    }
+    const auto typesOne = [](const QStringList &typed, const QStringList &words) {
+        return std::any_of(typed.begin(), typed.end(), [&words](const QString &t) {
+            return std::any_of(words.begin(), words.end(), [&t](const QString &w) { return TypedAs(t, w); });
+        });
+    };
+    for (auto &[line, cause] : lines) {
+        if (kept.contains(line)) {
+            cause.reason = true;
+            cause.namesInput = [words = kept.value(line), conjunctions = back.conjunctions,
+                                typesOne](const QString &input) {
+                return typesOne(SentenceStarts(input, conjunctions), words);
+            };
+        } else if (verbs.contains(line)) {
+            cause.reason = true;
+            cause.namesInput = [words = verbs.value(line), conjunctions = back.conjunctions,
+                                typesOne](const QString &input) { return typesOne(LaterWords(input, conjunctions), words); };
+        }
         out.push_back(std::move(cause));
+    }
     // The writer's lines of the texts it leaves out, as it wrote them after
     // the conversion's: each text set to the empty one the reader gives.
     for (const formats::LeftOutLine &line : leftOut) {
@@ -155,8 +252,12 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
             if (g.notCarried == notCarried) {
                 out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
                 out.back().standsAlone = !ChangesRules(g.changes, back);
-                if (!out.back().standsAlone)
+                if (!out.back().standsAlone) {
+                    // The entries too are those written for the Orv rules:
+                    // the Brenn game's own entries play otherwise under them.
                     out.back().onAdventure = RulesAsReadBackPlaysThem(g.changes, back, conversion);
+                    out.back().entriesOfReadBack = true;
+                }
             }
     // The notes of the rules the read-back plays under: each the reason of
     // the change of type on a turn it covers.

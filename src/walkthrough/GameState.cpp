@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace orvix::walkthrough {
@@ -24,6 +26,40 @@ std::size_t GameStateDigest(const QList<int> &flags)
     if (const auto &dice = core::coreState().RandomGenerator)
         digest = qHashMulti(digest, qHashBits(&*dice, sizeof(*dice)));
     return digest;
+}
+
+GamePosition TakeGamePosition()
+{
+    const engine::EngineState &s = engine::engineState();
+    GamePosition out;
+    out.flags = s.intFlags;
+    for (int slot = 0; slot < engine::HistorySlots; ++slot) {
+        for (int o = 0; o < s.O; ++o)
+            out.objects.push_back(s.object(o, engine::ObjLocation, slot));
+        for (int loc = 0; loc < s.locationRows(); ++loc)
+            out.visited.push_back(s.exitItem(loc, 0, slot));
+    }
+    out.dice = core::coreState().RandomGenerator;
+    return out;
+}
+
+bool PutGamePosition(const GamePosition &position)
+{
+    engine::EngineState &s = engine::engineState();
+    const auto slots = std::size_t(engine::HistorySlots);
+    if (position.flags.size() != s.intFlags.size() || position.objects.size() != slots * std::size_t(std::max(s.O, 0))
+        || position.visited.size() != slots * std::size_t(std::max(s.locationRows(), 0)))
+        return false;
+    std::size_t o = 0, v = 0;
+    for (int slot = 0; slot < engine::HistorySlots; ++slot) {
+        for (int n = 0; n < s.O; ++n)
+            s.setObject(n, engine::ObjLocation, position.objects[o++], slot);
+        for (int loc = 0; loc < s.locationRows(); ++loc)
+            s.setExitItem(loc, 0, position.visited[v++], slot);
+    }
+    s.intFlags = position.flags;
+    core::coreState().RandomGenerator = position.dice;
+    return true;
 }
 
 } // namespace orvix::walkthrough

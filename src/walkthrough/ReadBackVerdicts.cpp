@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -45,9 +46,15 @@ QList<int> NamedFlags(const QString &path)
         QHash<QString, Kinds> kinds;
         for (const auto &r : db.query(u"SELECT caname, canumparam, caparam1, caparam2 FROM CondActs"_s).rows)
             kinds.insert(r[0].toString().toUpper(), {std::clamp(r[1].toInt(), 0, 2), r[2].toInt(), r[3].toInt()});
+        // The flags a condact shows of its own: the turns played and the
+        // score are where the game stands as much as a flag it names.
+        static const QHash<QString, QList<int>> shown{
+            {u"TURNS"_s, {adventure::Flag::TurnsLow, adventure::Flag::TurnsHigh}},
+            {u"SCORE"_s, {adventure::Flag::Score}}};
         db.forEachRow(u"SELECT condacts FROM ProcessTables"_s, {}, [&](const std::vector<QVariant> &r) {
             const QStringList t = r[0].toString().split(u' ', Qt::SkipEmptyParts);
             for (qsizetype i = 0; i < t.size();) {
+                out << shown.value(t.at(i).toUpper());
                 const Kinds k = kinds.value(t.at(i).toUpper());
                 for (int p = 1; p <= k.count && i + p < t.size(); ++p)
                     if ((p == 1 ? k.first : k.second) == kFlagParameter)
@@ -361,12 +368,24 @@ private:
             // The changes stand for this replay only.
             const core::Connection::Transaction changed(*game.db);
             QString error;
+            const bool entries = !readBack && std::any_of(set.begin(), set.end(), [this](int c) {
+                return m_causes[size_t(c)].entriesOfReadBack;
+            });
+            if (entries && !m_proof.takeReadBackEntries(*game.db))
+                return out;
             if (!core::ApplyRowChanges(*game.db, m_proof.changesOf(set, readBack), &error))
                 return out;
             ReplayOptions options;
             options.anyType = true;
             options.anyAdventure = true;
             options.database = &game.db;
+            // Each turn from where a game stood before it: the changes
+            // answer for that turn, not for the turns before it, which the
+            // two games played alike (a parting there is a turn that
+            // follows). A copy that plays the read-back's entries starts
+            // each turn where the read-back stood, the flags those entries
+            // keep of their own with it; any other where its own game did.
+            options.from = readBack || entries ? &m_judged.readBack.positions : &m_judged.written.positions;
             options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
             if (!readBack)
                 for (const int c : set)
@@ -447,6 +466,38 @@ std::vector<core::RowChange> ReadBackProof::changesOf(const std::vector<int> &ca
     return changes;
 }
 
+bool ReadBackProof::takeReadBackEntries(core::Connection &db)
+{
+    Entries &entries = m_readBackEntries;
+    if (!entries.read) {
+        entries.read = true;
+        core::Connection back;
+        if (back.open(m_readBack, core::DerivedPassword(m_readBack)) != core::Connection::OpenStatus::Ok)
+            return false;
+        // The columns both games have, in the read-back's order.
+        QSet<QString> own;
+        for (const core::ColumnInfo &c : db.columns(u"processtables"_s))
+            own.insert(c.name.toLower());
+        QStringList names;
+        for (const core::ColumnInfo &c : back.columns(u"processtables"_s))
+            if (own.contains(c.name.toLower()))
+                names << core::QuoteIdentifier(c.name);
+        if (names.isEmpty())
+            return false;
+        back.forEachRowList(u"SELECT "_s + names.join(u", "_s) + u" FROM processtables"_s, {}, [](auto &&) {},
+                            [&entries](QVariantList &&row) { entries.rows.push_back(std::move(row)); });
+        entries.columns = names;
+    }
+    if (entries.columns.isEmpty())
+        return false;
+    db.execute(u"DELETE FROM processtables"_s);
+    const QString insert = u"INSERT INTO processtables ("_s + entries.columns.join(u", "_s) + u") VALUES (?"_s
+                           + u", ?"_s.repeated(entries.columns.size() - 1) + u')';
+    for (const QVariantList &row : entries.rows)
+        db.execute(insert, row);
+    return true;
+}
+
 ReadBackProof::Game &ReadBackProof::game(bool readBack)
 {
     Game &game = m_games[readBack ? 1 : 0];
@@ -503,6 +554,7 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     ReplayOptions own;
     own.states = true;
     own.stateFlags = m_namedFlags;
+    own.positions = true;
     own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
     out.written = Replay(walk, m_written, own);
     // The read-back is this adventure's by how it was made; the file's

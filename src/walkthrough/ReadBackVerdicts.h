@@ -5,6 +5,7 @@
 #include "core/RowChanges.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <map>
@@ -24,11 +25,13 @@ namespace orvix::walkthrough {
 // names, with the values written and read back. A turn the two games answer
 // otherwise is
 // - following from turn N when the games' states (where each object is,
-//   what is carried and worn, the location and the flags the game's
-//   entries name, but the sentence's words the parser writes anew) first
+//   what is carried and worn, the location, the flags the game's entries
+//   name and the turns and score it shows, but the sentence's words the
+//   parser writes anew) first
 //   parted after turn N and have not met again since;
 // - explained by a set of lines when the adventure with the changes of
-//   all of them applied answers the turn as the read-back does, and without
+//   all of them applied answers the turn as the read-back does, played from
+//   where the games stood before it, and without
 //   any one of them it does not: the smallest cause. Undoing lines on the
 //   read-back only suggests sets; the answer of the adventure changed
 //   decides. A change of the rules a Brenn game plays under names nothing
@@ -62,7 +65,12 @@ struct Cause
     // Its own changes, if any, are not what it is named for.
     bool reason = false;
 
-    bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0; }
+    // Applied to a copy of the adventure, the read-back's process entries
+    // stand in place of the adventure's first: the entries written for the
+    // rules the read-back plays under (a Brenn game's change of type).
+    bool entriesOfReadBack = false;
+
+    bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0 || entriesOfReadBack; }
     bool onReadBackSide() const { return !undoOnReadBack.empty(); }
     bool names(const QString &input) const { return !namesInput || namesInput(input); }
 };
@@ -134,12 +142,24 @@ private:
     Game &game(bool readBack);
     // The changes of `causes` on that side, in the order they are applied.
     std::vector<core::RowChange> changesOf(const std::vector<int> &causes, bool readBack) const;
+    // The read-back's process entries put in place of those of `db` (a
+    // copy of the adventure); false when they cannot be read or written.
+    bool takeReadBackEntries(core::Connection &db);
+
+    // The read-back's process entries, read once when a line first needs them.
+    struct Entries
+    {
+        bool read = false;
+        QStringList columns;
+        std::vector<QVariantList> rows;
+    };
 
     QString m_written, m_readBack;
     std::vector<Cause> m_causes;
     QList<int> m_namedFlags; // the flags the adventure's entries name
     std::unique_ptr<core::PendingWorkFolder> m_folder;
     Game m_games[2]; // the adventure's, the read-back's
+    Entries m_readBackEntries;
     bool m_cancelled = false;
     double m_done = 0;
 

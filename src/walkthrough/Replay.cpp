@@ -228,6 +228,10 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     present.reserve(walk.steps.size());
     for (int i = 0; i < total; ++i) {
         const Step &step = walk.steps[std::size_t(i)];
+        if (options.positions)
+            out.positions.push_back(TakeGamePosition());
+        if (options.from && std::size_t(i) < options.from->size())
+            PutGamePosition((*options.from)[std::size_t(i)]);
         Step now;
         if (Feed(engine, host, recorder, step)) {
             recorder.closeAnswer();

@@ -39,6 +39,7 @@ struct ReplayOutcome
     bool otherAdventure = false;
     std::vector<Turn> turns;
     Walkthrough present;    // the walkthrough with the present answers, for Accept
+    std::vector<GamePosition> positions; // before each step, when the replay keeps them
 
     int differing() const;
     int unrecorded() const;
@@ -71,6 +72,13 @@ struct ReplayOptions
     // for the replay and given back: `adventurePath` then only names it,
     // as the folder its pictures would stand in.
     std::unique_ptr<core::Connection> *database = nullptr;
+    // The outcome keeps the game's position before each step (positions).
+    bool positions = false;
+    // Each step plays from the position another replay of the same
+    // walkthrough kept before it (its positions), where this game holds as
+    // many flags, objects and locations: each turn is then this game's
+    // answer from where the other game stood.
+    const std::vector<GamePosition> *from = nullptr;
 };
 
 // Plays `walk` in the engine with no window on the adventure file

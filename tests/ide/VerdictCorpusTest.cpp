@@ -2,8 +2,10 @@
 // seeded generator makes of each type and games written by hand, each played
 // by a walkthrough and seeded commands through every format of the Orv rules.
 // An "explained by" verdict's lines are applied to a copy of the adventure
-// by this test's own statements on the rows they name: together they give
-// the read-back's answer, and without any one of them they do not. A
+// by this test's own statements on the rows they name (a Brenn game's change
+// of type with the read-back's entries in place of its own): together they
+// give the read-back's answer to the turn, played from where the games stood
+// before it, and without any one of them they do not. A
 // "follows from turn N" verdict is checked against the games' states.
 
 #include "AdventureGenerator.h"
@@ -95,6 +97,11 @@ QList<int> GameFlags(const QString &path)
     for (const auto &r : db.query(u"SELECT condacts FROM ProcessTables"_s).rows) {
         const QStringList t = r[0].toString().split(u' ', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < t.size();) {
+            // The turns and the score, which TURNS and SCORE show.
+            if (t.at(i).toUpper() == u"TURNS"_s)
+                out << 31 << 32;
+            if (t.at(i).toUpper() == u"SCORE"_s)
+                out << 30;
             const auto k = kinds.value(t.at(i).toUpper());
             for (int p = 1; p <= std::min(k.first, 2) && i + p < t.size(); ++p)
                 if (k.second[size_t(p - 1)] == 9)
@@ -181,6 +188,34 @@ bool Apply(core::Connection &db, const core::RowChange &change, QString *error)
     return false;
 }
 
+// The process entries of the game at `from` put in place of those of `db`,
+// by this test's own statements. False and *error when they cannot be.
+bool CopyEntries(const QString &from, core::Connection &db, QString *error)
+{
+    core::Connection back;
+    if (back.open(from, core::DerivedPassword(from)) != core::Connection::OpenStatus::Ok) {
+        *error = u"the read-back cannot be opened"_s;
+        return false;
+    }
+    const core::QueryResult rows = back.query(u"SELECT * FROM ProcessTables"_s);
+    QStringList columns, marks;
+    for (const auto &c : rows.columns) {
+        columns << u'"' + c.name + u'"';
+        marks << u"?"_s;
+    }
+    try {
+        db.execute(u"DELETE FROM ProcessTables"_s);
+        for (const auto &r : rows.rows)
+            db.execute(u"INSERT INTO ProcessTables ("_s + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s)
+                           + u')',
+                       QVariantList(r.begin(), r.end()));
+    } catch (const core::OrvixError &e) {
+        *error = e.message();
+        return false;
+    }
+    return true;
+}
+
 class VerdictCorpus : public test::ImportedGameTest, public ::testing::WithParamInterface<Game>
 {
 protected:
@@ -201,9 +236,15 @@ protected:
         walkthrough::ReplayOptions options;
         options.anyType = true;
         options.anyAdventure = true;
+        const bool entries = std::any_of(lines.begin(), lines.end(), [&](int c) { return causes[size_t(c)].entriesOfReadBack; });
+        // Each turn from where a game stood before it: the read-back's
+        // position for a copy that plays its entries, else the adventure's.
+        options.from = entries ? &m_theirs : &m_ours;
         {
             core::Connection db;
             EXPECT_EQ(db.open(copy, core::DerivedPassword(copy)), core::Connection::OpenStatus::Ok);
+            if (entries && !CopyEntries(m_back, db, error))
+                return {};
             for (const int c : lines) {
                 options.wordLetters = std::max(options.wordLetters, causes[size_t(c)].wordLetters);
                 for (const core::RowChange &change : causes[size_t(c)].onAdventure)
@@ -245,6 +286,9 @@ protected:
     }
 
     std::map<std::pair<QString, std::vector<int>>, std::vector<QString>> m_played;
+    // The games' positions before each step, and the read-back played.
+    std::vector<walkthrough::GamePosition> m_ours, m_theirs;
+    QString m_back;
     int m_copies = 0;
     bool m_portable = true;
 };
@@ -290,9 +334,13 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
         walkthrough::ReplayOptions states;
         states.states = true;
         states.stateFlags = flags;
+        states.positions = true;
         const walkthrough::ReplayOutcome ours = walkthrough::Replay(walk, game, states);
         states.anyType = states.anyAdventure = true;
         const walkthrough::ReplayOutcome theirs = walkthrough::Replay(walk, back, states);
+        m_ours = ours.positions;
+        m_theirs = theirs.positions;
+        m_back = back;
         m_played.clear();
         for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
             const walkthrough::Verdict &v = judged.verdicts[t];
