@@ -106,24 +106,30 @@ bool TypedAs(const QString &typed, const QString &word)
     return adventure::WordKey(typed, word.size() == 4 ? 4 : 5) == word;
 }
 
-// The words of a typed line that stand after the first of their sentence,
-// as the Orv rules part it.
-QStringList LaterWords(const QString &input, const QStringList &conjunctions)
+// Whether a typed line holds every word of one of `items` (entries named
+// "Process 0: LOOK LAMP"), "_" and "*" standing for none: the entries as
+// written for the Orv rules that a turn of those words plays.
+std::function<bool(const QString &)> EntriesTyped(const QStringList &items)
 {
-    static const QRegularExpression marks(u"[,;.!?]"_s);
-    QStringList out;
-    for (const QString &part : input.toUpper().split(marks)) {
-        bool open = false;
-        for (const QString &word : part.split(u' ', Qt::SkipEmptyParts)) {
-            if (conjunctions.contains(word))
-                open = false;
-            else if (open)
-                out << word;
-            else
-                open = true;
-        }
+    std::vector<QStringList> entries;
+    for (const QString &item : items) {
+        QStringList words = item.mid(item.indexOf(u": "_s) + 2).split(u' ', Qt::SkipEmptyParts);
+        words.removeAll(u"_"_s);
+        words.removeAll(u"*"_s);
+        for (QString &w : words)
+            w = adventure::WordKey(w, 5);
+        if (!words.isEmpty() && !std::count(entries.begin(), entries.end(), words))
+            entries.push_back(words);
     }
-    return out;
+    return [entries = std::move(entries)](const QString &input) {
+        static const QRegularExpression apart(u"[^\\p{L}\\p{N}]+"_s);
+        const QStringList typed = input.toUpper().split(apart, Qt::SkipEmptyParts);
+        const auto isTyped = [&typed](const QString &word) {
+            return std::any_of(typed.begin(), typed.end(), [&word](const QString &t) { return TypedAs(t, word); });
+        };
+        return std::any_of(entries.begin(), entries.end(),
+                           [&isTyped](const QStringList &e) { return std::all_of(e.begin(), e.end(), isTyped); });
+    };
 }
 
 // Whether a change of the conversion is what makes the Orv rules play as
@@ -204,9 +210,9 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     // a sentence under the Orv rules, whatever is written: the line saying
     // so is the reason of the change of type on a turn that begins a
     // sentence with one of its words.
-    // Likewise a word written as a verb is no noun of a sentence under the
-    // Orv rules, where the Brenn rules took it as one: the line saying so
-    // covers a turn that typed one of its words after a sentence's first.
+    // Likewise a word written as a verb is read otherwise under the Orv
+    // rules: the line saying so covers a turn that typed one of its words,
+    // where no note of the rules does.
     QHash<qsizetype, QStringList> kept, verbs;
     for (const formats::ConversionChange &c : conversion.changes) {
         if (lines.count(c.line) == 0)
@@ -230,9 +236,11 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
                 return typesOne(SentenceStarts(input, conjunctions), words);
             };
         } else if (verbs.contains(line)) {
-            cause.reason = true;
-            cause.namesInput = [words = verbs.value(line), conjunctions = back.conjunctions,
-                                typesOne](const QString &input) { return typesOne(LaterWords(input, conjunctions), words); };
+            // Its changes made to the Brenn game explain a turn of their
+            // own (a word read as the verb it was): it names every turn.
+            cause.coversInput = [words = verbs.value(line), typesOne](const QString &input) {
+                return typesOne(input.toUpper().split(u' ', Qt::SkipEmptyParts), words);
+            };
         }
         out.push_back(std::move(cause));
     }
@@ -247,10 +255,15 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
         out.push_back(std::move(cause));
     }
     // As the report prints them: the changes first.
+    const bool rulesChange = std::any_of(back.differences.groups().begin(), back.differences.groups().end(),
+                                         [&back](const formats::DifferenceGroup &g) { return ChangesRules(g.changes, back); });
     for (const bool notCarried : {false, true})
         for (const formats::DifferenceGroup &g : back.differences.groups())
             if (g.notCarried == notCarried) {
                 out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
+                if (rulesChange && (g.kind == u"process entries not read back"_s
+                                    || g.kind == u"process entries the reading adds"_s))
+                    out.back().coversInput = EntriesTyped(g.items);
                 out.back().standsAlone = !ChangesRules(g.changes, back);
                 if (!out.back().standsAlone) {
                     // The entries too are those written for the Orv rules:

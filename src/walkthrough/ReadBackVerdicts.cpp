@@ -222,6 +222,22 @@ private:
         withSettings.insert(withSettings.end(), settings.begin(), settings.end());
         sets.push_back(Sorted(withSettings));
         sets.push_back(all);
+        // A change of the rules that takes the entries and rows the
+        // conversion wrote stands with no line of those rows, which would
+        // name them twice: each set that holds both is tried without the
+        // one and without the other.
+        for (std::size_t i = 0, made = sets.size(); i < made; ++i) {
+            const Set set = sets[i];
+            const auto rules = [this](int c) { return m_causes[size_t(c)].entriesOfReadBack; };
+            const auto within = [this](int c) { return m_proof.m_withinRules[size_t(c)]; };
+            if (std::none_of(set.begin(), set.end(), rules) || std::none_of(set.begin(), set.end(), within))
+                continue;
+            Set a, b;
+            std::copy_if(set.begin(), set.end(), std::back_inserter(a), [&](int c) { return !within(c); });
+            std::copy_if(set.begin(), set.end(), std::back_inserter(b), [&](int c) { return !rules(c); });
+            sets.push_back(std::move(a));
+            sets.push_back(std::move(b));
+        }
         std::stable_sort(sets.begin(), sets.end(), [this](const Set &a, const Set &b) { return weight(a) < weight(b); });
         sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
         for (const Set &set : sets) {
@@ -284,13 +300,19 @@ private:
         return out;
     }
 
-    // The notes of the rules that cover `turn`.
+    // The notes of the rules that cover `turn`; where none does, the lines
+    // that cover it beside a change of those rules.
     std::vector<int> reasons(std::size_t turn) const
     {
         std::vector<int> out;
         for (int c = 0; c < int(m_causes.size()); ++c)
             if (m_causes[size_t(c)].reason && m_causes[size_t(c)].namesInput && names(c, turn))
                 out.push_back(c);
+        if (out.empty() && turn < m_judged.written.turns.size())
+            for (int c = 0; c < int(m_causes.size()); ++c)
+                if (const Cause &cause = m_causes[size_t(c)];
+                    cause.coversInput && cause.coversInput(m_judged.written.turns[turn].input))
+                    out.push_back(c);
         return out;
     }
 
@@ -365,14 +387,17 @@ private:
             return {};
         std::vector<QString> out;
         try {
-            // The changes stand for this replay only.
-            const core::Connection::Transaction changed(*game.db);
-            QString error;
             const bool entries = !readBack && std::any_of(set.begin(), set.end(), [this](int c) {
                 return m_causes[size_t(c)].entriesOfReadBack;
             });
-            if (entries && !m_proof.takeReadBackEntries(*game.db))
+            // The read-back's entries are kept in the copy before any set.
+            if (entries && !m_proof.keepReadBackEntries(*game.db))
                 return out;
+            // The changes stand for this replay only.
+            const core::Connection::Transaction changed(*game.db);
+            QString error;
+            if (entries)
+                m_proof.takeReadBackEntries(*game.db);
             if (!core::ApplyRowChanges(*game.db, m_proof.changesOf(set, readBack), &error))
                 return out;
             ReplayOptions options;
@@ -427,6 +452,29 @@ ReadBackProof::ReadBackProof(const QString &writtenPath, const QString &readBack
     for (Cause &c : m_causes)
         if (c.onAdventure.empty() && c.wordLetters == 0)
             c.onAdventure = core::Inverse(c.undoOnReadBack);
+    // The lines whose rows a change of the rules takes whole: any of the
+    // entries, or a row it changes itself.
+    QSet<QString> taken;
+    const auto rowOf = [](const core::RowChange &r) {
+        QString key = r.table.toLower();
+        for (auto it = r.key.cbegin(); it != r.key.cend(); ++it)
+            key += u'|' + it.key().toLower() + u'=' + it.value().toString();
+        return key;
+    };
+    bool entries = false;
+    for (const Cause &c : m_causes)
+        if (c.entriesOfReadBack) {
+            entries = true;
+            for (const core::RowChange &r : c.onAdventure)
+                taken.insert(rowOf(r));
+        }
+    m_withinRules.assign(m_causes.size(), false);
+    for (std::size_t i = 0; i < m_causes.size() && entries; ++i) {
+        const Cause &c = m_causes[i];
+        m_withinRules[i] = !c.entriesOfReadBack && std::any_of(c.onAdventure.begin(), c.onAdventure.end(), [&](const core::RowChange &r) {
+                               return r.table.compare(u"processtables"_s, Qt::CaseInsensitive) == 0 || taken.contains(rowOf(r));
+                           });
+    }
 }
 
 ReadBackProof::~ReadBackProof() = default;
@@ -466,36 +514,49 @@ std::vector<core::RowChange> ReadBackProof::changesOf(const std::vector<int> &ca
     return changes;
 }
 
-bool ReadBackProof::takeReadBackEntries(core::Connection &db)
+namespace {
+// The table of a copy of the adventure that keeps the read-back's entries.
+const QString kReadBackEntries = u"orvix_proof_readback_entries"_s;
+} // namespace
+
+bool ReadBackProof::keepReadBackEntries(core::Connection &db)
 {
+    // Written once, outside every set's transaction: each set then takes
+    // them by one statement.
     Entries &entries = m_readBackEntries;
-    if (!entries.read) {
-        entries.read = true;
-        core::Connection back;
-        if (back.open(m_readBack, core::DerivedPassword(m_readBack)) != core::Connection::OpenStatus::Ok)
-            return false;
-        // The columns both games have, in the read-back's order.
-        QSet<QString> own;
-        for (const core::ColumnInfo &c : db.columns(u"processtables"_s))
-            own.insert(c.name.toLower());
-        QStringList names;
-        for (const core::ColumnInfo &c : back.columns(u"processtables"_s))
-            if (own.contains(c.name.toLower()))
-                names << core::QuoteIdentifier(c.name);
-        if (names.isEmpty())
-            return false;
-        back.forEachRowList(u"SELECT "_s + names.join(u", "_s) + u" FROM processtables"_s, {}, [](auto &&) {},
-                            [&entries](QVariantList &&row) { entries.rows.push_back(std::move(row)); });
-        entries.columns = names;
-    }
-    if (entries.columns.isEmpty())
+    if (entries.read)
+        return !entries.columns.isEmpty();
+    entries.read = true;
+    core::Connection back;
+    if (back.open(m_readBack, core::DerivedPassword(m_readBack)) != core::Connection::OpenStatus::Ok)
         return false;
-    db.execute(u"DELETE FROM processtables"_s);
-    const QString insert = u"INSERT INTO processtables ("_s + entries.columns.join(u", "_s) + u") VALUES (?"_s
-                           + u", ?"_s.repeated(entries.columns.size() - 1) + u')';
-    for (const QVariantList &row : entries.rows)
-        db.execute(insert, row);
+    // The columns both games have.
+    QSet<QString> own;
+    for (const core::ColumnInfo &c : db.columns(u"processtables"_s))
+        own.insert(c.name.toLower());
+    QStringList names;
+    for (const core::ColumnInfo &c : back.columns(u"processtables"_s))
+        if (own.contains(c.name.toLower()))
+            names << core::QuoteIdentifier(c.name);
+    if (names.isEmpty())
+        return false;
+    const QString columns = names.join(u", "_s);
+    core::Connection::Transaction writing(db);
+    db.execute(u"CREATE TABLE "_s + kReadBackEntries + u" AS SELECT "_s + columns + u" FROM processtables WHERE 0"_s);
+    const QString insert = u"INSERT INTO "_s + kReadBackEntries + u" ("_s + columns + u") VALUES (?"_s
+                           + u", ?"_s.repeated(names.size() - 1) + u')';
+    back.forEachRowList(u"SELECT "_s + columns + u" FROM processtables"_s, {}, [](auto &&) {},
+                        [&db, &insert](QVariantList &&row) { db.execute(insert, row); });
+    writing.commit();
+    entries.columns = names;
     return true;
+}
+
+void ReadBackProof::takeReadBackEntries(core::Connection &db)
+{
+    const QString columns = m_readBackEntries.columns.join(u", "_s);
+    db.execute(u"DELETE FROM processtables"_s);
+    db.execute(u"INSERT INTO processtables ("_s + columns + u") SELECT "_s + columns + u" FROM "_s + kReadBackEntries);
 }
 
 ReadBackProof::Game &ReadBackProof::game(bool readBack)

@@ -5,7 +5,7 @@
 #include "core/RowChanges.h"
 
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -64,6 +64,10 @@ struct Cause
     // (`namesInput`): named beside a change of those rules as its reason.
     // Its own changes, if any, are not what it is named for.
     bool reason = false;
+    // A line that stands beside a change of those rules as its reason on a
+    // turn it covers where no note of them does (the entries written for
+    // the rules that name the words the turn typed).
+    std::function<bool(const QString &input)> coversInput = {};
 
     // Applied to a copy of the adventure, the read-back's process entries
     // stand in place of the adventure's first: the entries written for the
@@ -142,16 +146,17 @@ private:
     Game &game(bool readBack);
     // The changes of `causes` on that side, in the order they are applied.
     std::vector<core::RowChange> changesOf(const std::vector<int> &causes, bool readBack) const;
-    // The read-back's process entries put in place of those of `db` (a
-    // copy of the adventure); false when they cannot be read or written.
-    bool takeReadBackEntries(core::Connection &db);
+    // The read-back's process entries kept in a table of `db` (a copy of
+    // the adventure), once; false when they cannot be read or written.
+    bool keepReadBackEntries(core::Connection &db);
+    // Those entries put in place of the copy's own, once kept.
+    void takeReadBackEntries(core::Connection &db);
 
-    // The read-back's process entries, read once when a line first needs them.
+    // Whether the read-back's entries were kept, and their columns.
     struct Entries
     {
         bool read = false;
         QStringList columns;
-        std::vector<QVariantList> rows;
     };
 
     QString m_written, m_readBack;
@@ -160,6 +165,8 @@ private:
     std::unique_ptr<core::PendingWorkFolder> m_folder;
     Game m_games[2]; // the adventure's, the read-back's
     Entries m_readBackEntries;
+    // By cause: whether a change of the rules takes its rows whole.
+    std::vector<bool> m_withinRules;
     bool m_cancelled = false;
     double m_done = 0;
 

@@ -367,7 +367,8 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
             for (const int c : v.causes) {
                 if (std::count(v.reasons.begin(), v.reasons.end(), c) > 0) {
                     // A reason covers the turn, beside a change of rules.
-                    EXPECT_TRUE(causes[size_t(c)].reason && causes[size_t(c)].names(input)) << said;
+                    const walkthrough::Cause &r = causes[size_t(c)];
+                    EXPECT_TRUE((r.reason && r.names(input)) || (r.coversInput && r.coversInput(input))) << said;
                     continue;
                 }
                 applied.push_back(c);
