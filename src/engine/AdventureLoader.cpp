@@ -2,6 +2,7 @@
 
 #include "CondactTable.h"
 #include "EngineError.h"
+#include "LoadChecks.h"
 #include "SystemNumbers.h"
 #include "text/Markup.h"
 
@@ -18,127 +19,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
 
+using namespace load;
+
 namespace {
-
-// A refusal of the load, raised inside and turned into the outcome's message.
-struct LoadRefused
-{
-    QString message;
-};
-
-[[noreturn]] void refuse(const QString &message)
-{
-    throw LoadRefused{message};
-}
-
-int intOf(const QVariant &v)
-{
-    return v.isNull() ? 0 : v.toInt();
-}
-
-// A row's own number for the numbering checks; one that is no whole number
-// of 32 bits reads as -1, which they refuse.
-int rowNumber(const QVariant &v)
-{
-    bool ok = false;
-    const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
-    return ok && n >= INT_MIN && n <= INT_MAX ? int(n) : -1;
-}
-
-QString textOf(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-// A number of the data as a 16-bit value, or a refusal naming where it stands.
-int16_t numberToken(const QString &token, const QString &where)
-{
-    bool ok = false;
-    const int value = token.toInt(&ok);
-    if (!ok || value < -32768 || value > 32767)
-        refuse(where + u" holds \""_s + token + u"\", which is not a number the engine can store"_s);
-    return int16_t(value);
-}
-
-// A field of a row that goes into a store: a whole number from `low` to
-// `high`, or a refusal naming the row and the field.
-int storedNumber(const QVariant &v, int low, int high, const QString &row, const QString &field)
-{
-    if (v.isNull())
-        return 0;
-    bool ok = false;
-    const qlonglong value = v.toLongLong(&ok);
-    if (!ok || value < low || value > high)
-        refuse(row + u": "_s + field + u' ' + v.toString() + u" is outside what the engine can store ("_s
-               + QString::number(low) + u" to "_s + QString::number(high) + u')');
-    return int(value);
-}
-
-int16_t storedInt16(const QVariant &v, const QString &row, const QString &field)
-{
-    return int16_t(storedNumber(v, -32768, 32767, row, field));
-}
-
-// Stores are indexed by 16-bit numbers: 0 to 32767.
-constexpr int kHighestIndex = 32767;
-
-// Numbers 0..n-1 without gaps or repeats; n is the count of rows. A
-// refusal names the number written twice, or the numbers missing below the
-// highest (the first few runs of them).
-void checkDense(const std::vector<int> &numbers, const QString &table, const QString &what)
-{
-    if (numbers.size() > size_t(kHighestIndex) + 1)
-        refuse(u"Table "_s + table + u" cannot be played: it has "_s + QString::number(numbers.size())
-               + u" rows, and the engine numbers them from 0 to "_s + QString::number(kHighestIndex));
-    const auto inRange = [&](int n) { return n >= 0 && size_t(n) < numbers.size(); };
-    if (std::all_of(numbers.begin(), numbers.end(), inRange)) {
-        std::vector<char> seen(numbers.size(), 0);
-        for (int n : numbers) {
-            if (seen[size_t(n)])
-                refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(n)
-                       + u" appears twice"_s);
-            seen[size_t(n)] = 1;
-        }
-        return;
-    }
-    std::vector<int> sorted = numbers;
-    std::sort(sorted.begin(), sorted.end());
-    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
-        refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(*twice)
-               + u" appears twice"_s);
-    if (sorted.front() < 0)
-        refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(sorted.front())
-               + u" is out of order (the numbers must run from 0 without gaps)"_s);
-    // The gaps, as runs "14" or "54 to 99"; a few name the fault.
-    constexpr int kRunsNamed = 5;
-    QStringList runs;
-    int expected = 0, more = 0;
-    for (int n : sorted) {
-        if (n > expected) {
-            if (runs.size() < kRunsNamed)
-                runs << (n - 1 == expected ? QString::number(expected)
-                                           : QString::number(expected) + u" to "_s + QString::number(n - 1));
-            else
-                ++more;
-        }
-        expected = n + 1;
-    }
-    QString named = runs.size() == 1 ? runs.front() : runs.mid(0, runs.size() - 1).join(u", "_s);
-    if (more > 0)
-        named += u", "_s + runs.back() + u" and more"_s;
-    else if (runs.size() > 1)
-        named += u" and "_s + runs.back();
-    const bool one = runs.size() == 1 && !runs.front().contains(u' ');
-    refuse(u"Table "_s + table + u" cannot be played: "_s + what + (one ? u" "_s : u"s "_s) + named
-           + (one ? u" is"_s : u" are"_s) + u" missing (the numbers must run from 0 to "_s
-           + QString::number(sorted.back()) + u" without gaps)"_s);
-}
 
 void readAdventureRow(core::Connection &db, AdventureSettings &a)
 {
@@ -574,41 +464,143 @@ void SetAutoFlags(EngineState &state)
 
 namespace {
 
-// Reads and checks the whole adventure into `s`; nothing outside `s` changes.
-LoadOutcome ReadAdventure(core::Connection &db, EngineState &s)
+// The parts of a reading, each the stores one or two tables fill.
+enum Part : unsigned {
+    AdventureRow = 1u << 0,
+    FlagRows = 1u << 1,
+    ObjectRows = 1u << 2,
+    LocationRows = 1u << 3,
+    MessageRows = 1u << 4,
+    VocabularyRows = 1u << 5,
+    CondactRows = 1u << 6,
+    ProcessRows = 1u << 7,
+    AllParts = (1u << 8) - 1,
+};
+
+// The parts a changed table is read into (lower case); what the read of the
+// Adventure row decides (the type's texts and words) is read again with it,
+// and so is what the condacts' rows decide. A table no part reads (one play
+// reads as it goes, the pictures) names none.
+unsigned PartsOfTable(const QString &table, bool numeric)
+{
+    static const QHash<QString, unsigned> kParts = {
+        {u"adventure"_s, AdventureRow | ObjectRows | LocationRows | MessageRows | VocabularyRows},
+        {u"flags"_s, FlagRows},
+        {u"laidoutbreaks"_s, ObjectRows | LocationRows | MessageRows},
+        {u"objects"_s, ObjectRows},
+        {u"locations"_s, LocationRows},
+        {u"messages"_s, MessageRows},
+        {u"systemmessages"_s, MessageRows},
+        {u"vocabulary"_s, VocabularyRows},
+        {u"condacts"_s, CondactRows | ProcessRows},
+        {u"processtables"_s, ProcessRows},
+        {u"tables"_s, ProcessRows},
+    };
+    unsigned parts = kParts.value(table, 0);
+    // Entries in condact text are read with the words' numbers.
+    if (!numeric && (parts & VocabularyRows))
+        parts |= ProcessRows;
+    return parts;
+}
+
+// Copies what the parts not in `parts` hold of `from` into `s`: the stores
+// a reading fills.
+void TakeParts(const EngineState &from, EngineState &s, unsigned parts)
+{
+    if (!(parts & AdventureRow))
+        s.Adventure = from.Adventure;
+    if (!(parts & FlagRows)) {
+        s.F = from.F;
+        s.intFlags = from.intFlags;
+        s.intRamFlags = from.intRamFlags;
+        s.intAutoFlags = from.intAutoFlags;
+    }
+    if (!(parts & ObjectRows)) {
+        s.O = from.O;
+        s.intObjects = from.intObjects;
+        s.objectsReplaced();
+        s.intRamObjects = from.intRamObjects;
+        s.strObjTexts = from.strObjTexts;
+        s.strObjWords = from.strObjWords;
+    }
+    if (!(parts & LocationRows)) {
+        s.L = from.L;
+        s.X = from.X;
+        s.intExits = from.intExits;
+        s.strLocTexts = from.strLocTexts;
+        s.intRamVisited = from.intRamVisited;
+        s.locationHasRow = from.locationHasRow;
+        s.exitNumbers = from.exitNumbers;
+        s.exitRowStart = from.exitRowStart;
+    }
+    if (!(parts & MessageRows)) {
+        s.M = from.M;
+        s.S = from.S;
+        s.strMessages = from.strMessages;
+        s.strSysMessages = from.strSysMessages;
+    }
+    if (!(parts & VocabularyRows))
+        s.vocabulary = from.vocabulary;
+    if (!(parts & CondactRows)) {
+        s.H = from.H;
+        s.intParamCounts = from.intParamCounts;
+    }
+    if (!(parts & ProcessRows)) {
+        s.P = from.P;
+        s.processTables = from.processTables;
+        s.processItems = from.processItems;
+    }
+}
+
+// Reads and checks the `parts` of the adventure into `s` (the others stand
+// as a reading of the same database left them); nothing outside `s`
+// changes.
+LoadOutcome ReadAdventure(core::Connection &db, EngineState &s, unsigned parts = AllParts)
 {
     // The table being read, so a failure of the database names it.
     QString reading;
     try {
         reading = u"Adventure"_s;
-        readAdventureRow(db, s.Adventure);
+        if (parts & AdventureRow)
+            readAdventureRow(db, s.Adventure);
         const bool orvix = s.Adventure.AdvenType.toLower() == u"orvix"_s;
         reading = u"Flags"_s;
-        readFlags(db, s);
+        if (parts & FlagRows)
+            readFlags(db, s);
         // The breaks a listing's layout made, for the texts read here (an
         // Orvix adventure's texts are read as they are shown).
         reading = u"LaidOutBreaks"_s;
-        const adventure::LaidOutBreaks layout = orvix ? adventure::LaidOutBreaks() : adventure::LaidOutBreaks::Read(db);
+        const bool texts = parts & (ObjectRows | LocationRows | MessageRows);
+        const adventure::LaidOutBreaks layout =
+            orvix || !texts ? adventure::LaidOutBreaks() : adventure::LaidOutBreaks::Read(db);
         reading = u"Objects"_s;
-        readObjects(db, s, orvix, layout);
+        if (parts & ObjectRows)
+            readObjects(db, s, orvix, layout);
         reading = u"Locations"_s;
-        readLocations(db, s, orvix, layout);
-        s.M = 0;
-        s.S = 0;
-        s.strMessages.clear();
-        s.strSysMessages.clear();
+        if (parts & LocationRows)
+            readLocations(db, s, orvix, layout);
         reading = u"Messages"_s;
-        if (!orvix)
-            readMessages(db, s, layout);
+        if (parts & MessageRows) {
+            s.M = 0;
+            s.S = 0;
+            s.strMessages.clear();
+            s.strSysMessages.clear();
+            if (!orvix)
+                readMessages(db, s, layout);
+        }
         reading = u"Vocabulary"_s;
-        readVocabulary(db, s,
-                       s.WordLettersRead > 0 ? s.WordLettersRead
-                                             : WordLengthOfRules(s.Adventure.AdvenType == u"Brenn"_s, orvix));
+        if (parts & VocabularyRows)
+            readVocabulary(db, s,
+                           s.WordLettersRead > 0 ? s.WordLettersRead
+                                                 : WordLengthOfRules(s.Adventure.AdvenType == u"Brenn"_s, orvix));
         reading = u"CondActs"_s;
-        readParamCounts(db, s);
+        if (parts & CondactRows)
+            readParamCounts(db, s);
         reading = u"ProcessTables"_s;
-        readProcesses(db, s);
-        checkEntryCodes(s);
+        if (parts & ProcessRows)
+            readProcesses(db, s);
+        if (parts & (CondactRows | ProcessRows))
+            checkEntryCodes(s);
         if (!s.Adventure.DefPicKey.isEmpty())
             s.strLocTexts[size_t(s.L + 1)][0] = s.Adventure.DefPicLoc;
         setStartFlags(s);
@@ -636,10 +628,52 @@ LoadOutcome CheckAdventureData(core::Connection &db)
     return ReadAdventure(db, s);
 }
 
-LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
+KeptReading::KeptReading() = default;
+KeptReading::~KeptReading() = default;
+
+LoadOutcome KeptReading::read(core::Connection &db)
+{
+    clear();
+    auto s = std::make_unique<EngineState>();
+    LoadOutcome outcome = ReadAdventure(db, *s);
+    if (!outcome.ok)
+        return outcome;
+    try {
+        m_numeric = hasNumericCondActs(db);
+    } catch (const core::OrvixError &) {
+        return {false, u"Table Tables of the adventure cannot be read, so the adventure cannot be played."_s};
+    }
+    m_read = std::move(s);
+    return outcome;
+}
+
+void KeptReading::setChanged(const QStringList &tables)
+{
+    m_changed.clear();
+    for (const QString &table : tables)
+        m_changed.insert(table.toLower());
+}
+
+void KeptReading::clear()
+{
+    m_read.reset();
+    m_changed.clear();
+}
+
+LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state, const KeptReading *kept)
 {
     EngineState s = state;
-    if (LoadOutcome outcome = ReadAdventure(db, s); !outcome.ok)
+    unsigned parts = AllParts;
+    if (kept && kept->m_read) {
+        parts = 0;
+        for (const QString &table : kept->m_changed)
+            parts |= PartsOfTable(table, kept->m_numeric);
+        // The words as another rule reads them.
+        if (s.WordLettersRead != kept->m_read->WordLettersRead)
+            parts |= VocabularyRows;
+        TakeParts(*kept->m_read, s, parts);
+    }
+    if (LoadOutcome outcome = ReadAdventure(db, s, parts); !outcome.ok)
         return outcome;
 
     s.intCallStack = {};

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/WorkFiles.h"
+#include "engine/AdventureLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,12 +339,21 @@ private:
             // The changes stand for this replay only.
             const core::Connection::Transaction changed(*game.db);
             QString error;
-            if (!core::ApplyRowChanges(*game.db, m_proof.changesOf(set, readBack), &error))
+            const std::vector<core::RowChange> changes = m_proof.changesOf(set, readBack);
+            if (!core::ApplyRowChanges(*game.db, changes, &error))
                 return out;
+            // Only the tables the set changed are read again.
+            if (game.reading) {
+                QStringList tables;
+                for (const core::RowChange &change : changes)
+                    tables << change.table;
+                game.reading->setChanged(tables);
+            }
             ReplayOptions options;
             options.anyType = true;
             options.anyAdventure = true;
             options.database = &game.db;
+            options.reading = game.reading.get();
             options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
             if (!readBack)
                 for (const int c : set)
@@ -461,6 +471,10 @@ ReadBackProof::Game &ReadBackProof::game(bool readBack)
     } catch (const core::OrvixError &) {
         // Slower, not otherwise.
     }
+    // Read once: each set's replay reads again only the tables it changed.
+    game.reading = std::make_unique<engine::KeptReading>();
+    if (!game.reading->read(*game.db).ok)
+        game.reading.reset();
     return game;
 }
 

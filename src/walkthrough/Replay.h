@@ -12,6 +12,9 @@
 namespace orvix::core {
 class Connection;
 }
+namespace orvix::engine {
+class KeptReading;
+}
 
 namespace orvix::walkthrough {
 
@@ -71,6 +74,9 @@ struct ReplayOptions
     // for the replay and given back: `adventurePath` then only names it,
     // as the folder its pictures would stand in.
     std::unique_ptr<core::Connection> *database = nullptr;
+    // The adventure of `database` as read before changes to some of its
+    // tables (which it names): the others are not read again.
+    const engine::KeptReading *reading = nullptr;
 };
 
 // Plays `walk` in the engine with no window on the adventure file
