@@ -2,6 +2,7 @@
 
 #include "CondactTable.h"
 #include "EngineError.h"
+#include "EntryLoader.h"
 #include "LoadChecks.h"
 #include "SystemNumbers.h"
 #include "text/Markup.h"
@@ -249,190 +250,6 @@ void readParamCounts(core::Connection &db, EngineState &s)
     }
 }
 
-bool hasNumericCondActs(core::Connection &db)
-{
-    if (db.hasTable(u"Tables"_s))
-        return db.scalar(u"SELECT count(*) FROM tables WHERE tablenum = 6 AND lower(fieldname) = lower(?)"_s,
-                         {u"NumericCondActs"_s})
-                   .toInt() > 0;
-    return db.column(u"ProcessTables"_s, u"NumericCondActs"_s).has_value();
-}
-
-// Condact text of a database older than the numeric form, turned into numbers
-// by names. The words of the object-location parameters become their numbers.
-class LegacyConverter
-{
-public:
-    explicit LegacyConverter(core::Connection &db)
-    {
-        for (const auto &row : db.query(u"SELECT canum, caname, canumparam, caparam1 FROM condacts"_s).rows)
-            m_condacts.insert(textOf(row[1]).trimmed().toUpper(), {intOf(row[0]), intOf(row[2]), intOf(row[3])});
-        for (const auto &row : db.query(u"SELECT vocnum, word, voctypen FROM vocabulary"_s).rows) {
-            const QString key = core::FoldLetters(textOf(row[1])) + u'|' + QString::number(intOf(row[2]));
-            if (!m_words.contains(key))
-                m_words.insert(key, intOf(row[0]));
-        }
-    }
-
-    std::vector<int16_t> convert(const QString &text, const QString &where) const
-    {
-        const QStringList tokens = text.trimmed().split(u' ', Qt::SkipEmptyParts);
-        std::vector<int16_t> out;
-        for (qsizetype i = 0; i < tokens.size(); ++i) {
-            const QString name = tokens[i].toUpper();
-            const auto found = m_condacts.constFind(name);
-            if (found == m_condacts.cend())
-                refuse(where + u": condact "_s + tokens[i] + u" has no row in table CondActs"_s);
-            out.push_back(int16_t(found->code));
-            for (int k = 1; k <= found->params && i + k < tokens.size(); ++k)
-                out.push_back(parameter(name, *found, k, tokens[i + k], where));
-            i += found->params;
-        }
-        return out;
-    }
-
-private:
-    struct Def
-    {
-        int code;
-        int params;
-        int kind1;
-    };
-
-    int16_t parameter(const QString &name, const Def &def, int k, const QString &token, const QString &where) const
-    {
-        static const QHash<QString, int> kPlaces = {
-            {u"NOTCR"_s, LocNotCreated}, {u"WORN"_s, LocWorn}, {u"CARRIED"_s, LocCarried}, {u"HERE"_s, LocHere}};
-        if (k == 1 && def.kind1 == 8) {
-            static const QHash<QString, int> kWordType = {{u"ADJECT1"_s, 3}, {u"ADJECT2"_s, 3}, {u"ADVERB"_s, 1},
-                                                         {u"NOUN2"_s, 2}, {u"PREP"_s, 4}};
-            const QString word = core::FoldLetters(token);
-            const int type = kWordType.value(name, 7);
-            for (int t : {type, 7}) {
-                const auto it = m_words.constFind(word + u'|' + QString::number(t));
-                if (it != m_words.cend())
-                    return int16_t(*it);
-            }
-            refuse(where + u": the word "_s + token + u" is not in table Vocabulary"_s);
-        }
-        if (kPlaces.contains(token.toUpper()))
-            return int16_t(kPlaces.value(token.toUpper()));
-        return numberToken(token, where);
-    }
-
-    QHash<QString, Def> m_condacts;
-    QHash<QString, int> m_words;
-};
-
-void readProcesses(core::Connection &db, EngineState &s)
-{
-    const bool numeric = hasNumericCondActs(db);
-    const core::QueryResult r = db.query(
-        numeric ? u"SELECT estype, w1num, w2num, numcas, numericcondacts, canum FROM processtables "
-                  "ORDER BY estype, w1num, w2num, canum"_s
-                : u"SELECT estype, w1num, w2num, numcas, condacts, canum FROM processtables "
-                  "ORDER BY estype, w1num, w2num, canum"_s);
-    std::optional<LegacyConverter> legacy;
-    if (!numeric)
-        legacy.emplace(db);
-
-    std::vector<int> counts(HighestProcessTable + 1, 0);
-    s.P = 0;
-    for (const auto &row : r.rows) {
-        const int p = rowNumber(row[0]);
-        if (p < 0 || p > HighestProcessTable)
-            refuse(u"Table ProcessTables: process table "_s + row[0].toString()
-                   + u" cannot be played (process tables are numbered 0 to 256)"_s);
-        s.P = std::max(s.P, p);
-        // Item 0 of an entry, the table's last entry number, is 16-bit.
-        if (++counts[size_t(p)] > kHighestIndex + 1)
-            refuse(u"Table ProcessTables: process table "_s + QString::number(p) + u" has more than "_s
-                   + QString::number(kHighestIndex + 1) + u" entries"_s);
-    }
-    s.processTables.assign(size_t(s.P) + 1, {});
-    s.processItems.clear();
-    int previous = -1;
-    int entry = 0;
-    for (const auto &row : r.rows) {
-        const int p = rowNumber(row[0]);
-        entry = (p != previous) ? 0 : entry + 1;
-        previous = p;
-        // Named only for a refusal: 5,000 entries are read at every start.
-        auto where = [&] {
-            return u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(entry) + u" (key "_s
-                   + row[5].toString() + u')';
-        };
-        std::vector<int16_t> numbers;
-        if (numeric) {
-            // The numbers as COMPRESS and TRIM and a split at blanks give
-            // them (the runs of printable characters but the blank), read in place.
-            const QString text = textOf(row[4]);
-            qsizetype start = -1;
-            for (qsizetype i = 0; i <= text.size(); ++i) {
-                const char16_t c = i < text.size() ? text.at(i).unicode() : u' ';
-                const bool inToken = c > 32 && c <= 126;
-                if (inToken && start < 0) {
-                    start = i;
-                } else if (!inToken && start >= 0) {
-                    const QStringView token = QStringView(text).mid(start, i - start);
-                    bool ok = false;
-                    const int value = token.toInt(&ok);
-                    numbers.push_back(ok && value >= -32768 && value <= 32767
-                                          ? int16_t(value)
-                                          : numberToken(token.toString(), where() + u": NumericCondActs"_s));
-                    start = -1;
-                }
-            }
-        } else {
-            numbers = legacy->convert(textOf(row[4]), where());
-        }
-        // The refusal's text is built only when a value does not fit.
-        const auto field16 = [&](const QVariant &v, const QString &field) {
-            bool ok = false;
-            const qlonglong value = v.toLongLong(&ok);
-            if (ok && value >= -32768 && value <= 32767)
-                return int16_t(value);
-            return storedInt16(v, u"Table ProcessTables: "_s + where(), field);
-        };
-        const int16_t verb = field16(row[1], u"W1Num"_s);
-        const int16_t noun = field16(row[2], u"W2Num"_s);
-        const int16_t numCAs = field16(row[3], u"NumCAs"_s);
-        // An entry holds the numbers it has; the items past them, up to
-        // NumCAs, read 0 without taking room.
-        const size_t length = 4 + numbers.size();
-        if (s.processItems.size() + length > size_t(INT32_MAX))
-            refuse(u"Table ProcessTables cannot be played: its entries hold more numbers than the engine can keep"_s);
-        ProcessTable &table = s.processTables[size_t(p)];
-        table.entryStart.push_back(int32_t(s.processItems.size()));
-        table.entryLength.push_back(int32_t(length));
-        table.entryWords.push_back({verb, noun});
-        table.entryKeys.push_back(int32_t(std::clamp<qlonglong>(row[5].toLongLong(), INT32_MIN, INT32_MAX)));
-        s.processItems.insert(s.processItems.end(), {int16_t(counts[size_t(p)] - 1), verb, noun, numCAs});
-        s.processItems.insert(s.processItems.end(), numbers.begin(), numbers.end());
-    }
-    for (ProcessTable &table : s.processTables)
-        table.index();
-}
-
-// Every condact code an entry runs must have a CondActs row, so the walk over
-// its numbers is known before play.
-void checkEntryCodes(const EngineState &s)
-{
-    for (int p = 0; p <= s.P; ++p) {
-        for (int e = 0; e < s.entryCount(p); ++e) {
-            // Past the numbers an entry holds every item reads 0, a code without parameters.
-            const int last = std::min(s.processItem(p, e, 3) + 3, s.processTables[size_t(p)].entryLength[size_t(e)] - 1);
-            for (int pos = 4; pos <= last;) {
-                const int code = s.processItem(p, e, pos);
-                if (code > 0 && (code >= int(s.intParamCounts.size()) || s.intParamCounts[size_t(code)] < 0))
-                    refuse(u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(s.entryKey(p, e))
-                           + u": condact code "_s + QString::number(code) + u" has no row in table CondActs"_s);
-                pos += 1 + (code > 0 ? s.intParamCounts[size_t(code)] : 0);
-            }
-        }
-    }
-}
-
 void setStartFlags(EngineState &s)
 {
     int carried = 0;
@@ -555,7 +372,8 @@ void TakeParts(const EngineState &from, EngineState &s, unsigned parts)
 // Reads and checks the `parts` of the adventure into `s` (the others stand
 // as a reading of the same database left them); nothing outside `s`
 // changes.
-LoadOutcome ReadAdventure(core::Connection &db, EngineState &s, unsigned parts = AllParts)
+LoadOutcome ReadAdventure(core::Connection &db, EngineState &s, unsigned parts = AllParts,
+                          const KeptEntries *entries = nullptr, QHash<qint64, std::pair<int, int>> *rowids = nullptr)
 {
     // The table being read, so a failure of the database names it.
     QString reading;
@@ -598,7 +416,7 @@ LoadOutcome ReadAdventure(core::Connection &db, EngineState &s, unsigned parts =
             readParamCounts(db, s);
         reading = u"ProcessTables"_s;
         if (parts & ProcessRows)
-            readProcesses(db, s);
+            readProcesses(db, s, entries, rowids);
         if (parts & (CondactRows | ProcessRows))
             checkEntryCodes(s);
         if (!s.Adventure.DefPicKey.isEmpty())
@@ -635,7 +453,7 @@ LoadOutcome KeptReading::read(core::Connection &db)
 {
     clear();
     auto s = std::make_unique<EngineState>();
-    LoadOutcome outcome = ReadAdventure(db, *s);
+    LoadOutcome outcome = ReadAdventure(db, *s, AllParts, nullptr, &m_entryAt);
     if (!outcome.ok)
         return outcome;
     try {
@@ -643,6 +461,8 @@ LoadOutcome KeptReading::read(core::Connection &db)
     } catch (const core::OrvixError &) {
         return {false, u"Table Tables of the adventure cannot be read, so the adventure cannot be played."_s};
     }
+    // From now on the entries changed are known by their rows.
+    m_logged = m_numeric && logEntryChanges(db);
     m_read = std::move(s);
     return outcome;
 }
@@ -658,12 +478,17 @@ void KeptReading::clear()
 {
     m_read.reset();
     m_changed.clear();
+    m_entryAt.clear();
+    m_logged = false;
 }
 
 LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state, const KeptReading *kept)
 {
     EngineState s = state;
     unsigned parts = AllParts;
+    KeptEntries entries;
+    if (kept && kept->m_read && kept->m_logged)
+        entries = {kept->m_read.get(), kept->m_entryAt};
     if (kept && kept->m_read) {
         parts = 0;
         for (const QString &table : kept->m_changed)
@@ -673,7 +498,7 @@ LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state, const Ke
             parts |= VocabularyRows;
         TakeParts(*kept->m_read, s, parts);
     }
-    if (LoadOutcome outcome = ReadAdventure(db, s, parts); !outcome.ok)
+    if (LoadOutcome outcome = ReadAdventure(db, s, parts, entries.read ? &entries : nullptr); !outcome.ok)
         return outcome;
 
     s.intCallStack = {};

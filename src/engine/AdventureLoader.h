@@ -2,11 +2,13 @@
 
 #include "EngineState.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 namespace orvix::core {
 class Connection;
@@ -70,6 +72,11 @@ private:
     std::unique_ptr<EngineState> m_read;
     QSet<QString> m_changed; // lower case
     bool m_numeric = true;   // the entries' condacts are read as numbers
+    // Where each row of table ProcessTables was read (table, entry), by row
+    // id; whether the rows changed since are logged (then only they are
+    // read again).
+    QHash<qint64, std::pair<int, int>> m_entryAt;
+    bool m_logged = false;
 };
 
 // The same reading and checks without playing: what LoadAdventureData

@@ -86,12 +86,29 @@ TEST(KeptReading, ReplayAfterEachKindOfChangePlaysAsAFreshLoadOfTheChangedCopy)
     ASSERT_TRUE(kept.read(*db).ok);
     const Played unchanged = Play(*read.walk, path, db, nullptr);
     ASSERT_TRUE(unchanged.error.isEmpty()) << unchanged.error.toStdString();
-    const int lightLamp =
-        db->scalar(u"SELECT canum FROM processtables WHERE condacts = 'PRESENT 0 MES 1 DONE'"_s).toInt();
+    const auto entry = db->query(u"SELECT canum, estype, w1num, w2num, numericcondacts FROM processtables "
+                                  "WHERE condacts = 'PRESENT 0 MES 1 DONE'"_s)
+                           .rows.at(0);
+    const int lightLamp = entry[0].toInt();
+    const QString otherMessage = f.numericCondacts(u"PRESENT 0 MES 2 DONE"_s);
+    // An entry for LIGHT LAMP tried before the adventure's own.
+    const QVariantMap before = {{u"estype"_s, entry[1]}, {u"w1num"_s, entry[2]}, {u"w2num"_s, entry[3]},
+                                {u"numcas"_s, 5}, {u"condacts"_s, u"PRESENT 0 MES 2 DONE"_s},
+                                {u"numericcondacts"_s, otherMessage}};
+    const core::RowChange added = Change(u"ProcessTables"_s, {{u"canum"_s, -1}}, {}, before);
+    const int last = db->scalar(u"SELECT canum FROM processtables ORDER BY rowid DESC LIMIT 1"_s).toInt();
 
     const Case cases[] = {
         {"a process entry removed",
          {Change(u"ProcessTables"_s, {{u"canum"_s, lightLamp}}, {{u"estype"_s, 0}}, {})}},
+        {"a process entry added", {added}},
+        {"a process entry's condacts",
+         {Change(u"ProcessTables"_s, {{u"canum"_s, lightLamp}}, {{u"numericcondacts"_s, entry[4]}},
+                 {{u"numericcondacts"_s, otherMessage}})}},
+        {"a process entry moved to another table",
+         {Change(u"ProcessTables"_s, {{u"canum"_s, lightLamp}}, {{u"estype"_s, 0}}, {{u"estype"_s, 7}})}},
+        {"the last entry removed and one added in its row",
+         {Change(u"ProcessTables"_s, {{u"canum"_s, last}}, {{u"estype"_s, 0}}, {}), added}},
         {"a word spelt otherwise",
          {Change(u"Vocabulary"_s, {{u"word"_s, u"LAMP"_s}, {u"voctypen"_s, 2}}, {{u"word"_s, u"LAMP"_s}},
                  {{u"word"_s, u"TORCH"_s}})}},
