@@ -38,10 +38,10 @@ struct LoadOutcome
 // Stores are sized from the rows that exist. On success the shared adventure type and switches
 // of the core state are set from the Adventure row as well.
 //
-// With `kept`, a reading of the same database made before some of its tables
-// changed, only the tables it names changed (and what is read with them) are
-// read; the rest is taken from the reading. The load is the one a load of
-// the whole database gives.
+// With `kept`, a reading of the same database (on the same connection) made
+// before some of its tables changed, only the tables it names changed (and
+// what is read with them) are read; the rest is taken from the reading. The
+// load is the one a load of the whole database gives.
 class KeptReading;
 LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state, const KeptReading *kept = nullptr);
 
@@ -59,7 +59,9 @@ public:
 
     // Reads the whole adventure on `db` as it stands, with the letters of
     // a word its type reads: the reading later loads start from. What a
-    // load refuses is refused, and nothing is kept.
+    // load refuses is refused, and nothing is kept. From then on `db`'s
+    // connection logs (temporary triggers) the rows of its process entries
+    // that change: a load after a change of them reads only those rows.
     LoadOutcome read(core::Connection &db);
     bool isKept() const { return m_read != nullptr; }
     // The tables (any case, as the catalogue names them) that hold
