@@ -463,11 +463,6 @@ ReadBackProof::Game &ReadBackProof::game(bool readBack)
         game.db->query(u"PRAGMA locking_mode = EXCLUSIVE"_s);
         game.db->query(u"PRAGMA journal_mode = MEMORY"_s);
         game.db->execute(u"PRAGMA synchronous = OFF"_s);
-        // Each replay reads the entries in this order: read from an index
-        // of the copy's own, not sorted again for every replay.
-        if (game.db->hasTable(u"processtables"_s))
-            game.db->execute(u"CREATE INDEX IF NOT EXISTS orvix_proof_entry_order ON processtables "
-                             "(estype, w1num, w2num, canum)"_s);
     } catch (const core::OrvixError &) {
         // Slower, not otherwise.
     }
