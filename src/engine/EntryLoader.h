@@ -25,9 +25,10 @@ struct KeptEntries
 };
 
 // Reads table ProcessTables into the process stores of `s`: the entries in
-// the order the interpreter tries them. With `kept`, the rows the log names
-// changed are read and the others' entries taken from it. `rowids`, if
-// given, receives where each row's entry stands.
+// the order the interpreter tries them (entries alike in table, words and
+// key by their rows' order). With `kept`, the rows the log names changed
+// are read and the others' entries taken from it. `rowids`, if given,
+// receives where each row read stands (all of them when none is kept).
 void readProcesses(core::Connection &db, EngineState &s, const KeptEntries *kept = nullptr,
                    QHash<qint64, std::pair<int, int>> *rowids = nullptr);
 
