@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -131,11 +133,13 @@ public:
             m_db.execute(u"INSERT INTO "_s + target + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
                              + marks.join(u", "_s) + u')',
                          values);
+            keysChanged(table->name, &row);
             return;
         }
         // Every row at once only where the table is one row (the settings).
         if (key->parts.isEmpty() && m_db.scalar(u"SELECT count(*) FROM "_s + target).toInt() > 1)
             throw OrvixError(u"A change of the table "_s + change.table + u" names no row."_s);
+        keysChanged(table->name, nullptr);
         if (change.after.isEmpty()) {
             m_db.execute(u"DELETE FROM "_s + target + Where(*key), key->values);
             return;
@@ -225,9 +229,39 @@ private:
         if (!numeric)
             return false;
         const QString column = quoted(key.firstKey());
-        key.first() =
-            m_db.scalar(u"SELECT coalesce(max("_s + column + u"), 0) + 1 FROM "_s + quoted(table.name));
+        // Looked up once for a run of rows added: each takes the next.
+        const QString at = table.name.toLower() + u'|' + key.firstKey().toLower();
+        if (const auto next = m_nextKeys.find(at); next != m_nextKeys.end()) {
+            key.first() = next->second;
+            return true;
+        }
+        key.first() = m_db.scalar(u"SELECT coalesce(max("_s + column + u"), 0) + 1 FROM "_s + quoted(table.name));
+        if (key.first().typeId() == QMetaType::LongLong)
+            m_nextKeys.emplace(at, key.first().toLongLong());
         return true;
+    }
+
+    // The next free numbers of the keys of table `name` kept as rows are
+    // added (`added`: the row's columns), while each adds a whole number;
+    // looked up again after any other change of the table.
+    void keysChanged(const QString &name, const QVariantMap *added)
+    {
+        const QString prefix = name.toLower() + u'|';
+        for (auto it = m_nextKeys.begin(); it != m_nextKeys.end();) {
+            if (!it->first.startsWith(prefix)) {
+                ++it;
+                continue;
+            }
+            const auto value = added ? added->constFind(it->first.mid(prefix.size())) : QVariantMap::const_iterator();
+            const bool whole = added && value != added->cend()
+                               && (value->typeId() == QMetaType::Int || value->typeId() == QMetaType::LongLong);
+            if (whole) {
+                it->second = std::max(it->second, value->toLongLong() + 1);
+                ++it;
+            } else {
+                it = m_nextKeys.erase(it);
+            }
+        }
     }
 
     // QuoteIdentifier, its check made once a name: a call of thousands of
@@ -245,6 +279,7 @@ private:
     std::map<QString, std::optional<Table>> m_tables; // by lower-case name
     using Probe = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
     std::map<QString, Probe> m_probes;
+    std::map<QString, qlonglong> m_nextKeys; // by lower-case table|column
     QStringList m_indexes;
 };
 

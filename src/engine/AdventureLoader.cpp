@@ -2,6 +2,8 @@
 
 #include "CondactTable.h"
 #include "EngineError.h"
+#include "EntryLoader.h"
+#include "LoadChecks.h"
 #include "SystemNumbers.h"
 #include "text/Markup.h"
 
@@ -18,127 +20,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <new>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::engine {
 
+using namespace load;
+
 namespace {
-
-// A refusal of the load, raised inside and turned into the outcome's message.
-struct LoadRefused
-{
-    QString message;
-};
-
-[[noreturn]] void refuse(const QString &message)
-{
-    throw LoadRefused{message};
-}
-
-int intOf(const QVariant &v)
-{
-    return v.isNull() ? 0 : v.toInt();
-}
-
-// A row's own number for the numbering checks; one that is no whole number
-// of 32 bits reads as -1, which they refuse.
-int rowNumber(const QVariant &v)
-{
-    bool ok = false;
-    const qlonglong n = v.isNull() ? 0 : v.toLongLong(&ok);
-    return ok && n >= INT_MIN && n <= INT_MAX ? int(n) : -1;
-}
-
-QString textOf(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-// A number of the data as a 16-bit value, or a refusal naming where it stands.
-int16_t numberToken(const QString &token, const QString &where)
-{
-    bool ok = false;
-    const int value = token.toInt(&ok);
-    if (!ok || value < -32768 || value > 32767)
-        refuse(where + u" holds \""_s + token + u"\", which is not a number the engine can store"_s);
-    return int16_t(value);
-}
-
-// A field of a row that goes into a store: a whole number from `low` to
-// `high`, or a refusal naming the row and the field.
-int storedNumber(const QVariant &v, int low, int high, const QString &row, const QString &field)
-{
-    if (v.isNull())
-        return 0;
-    bool ok = false;
-    const qlonglong value = v.toLongLong(&ok);
-    if (!ok || value < low || value > high)
-        refuse(row + u": "_s + field + u' ' + v.toString() + u" is outside what the engine can store ("_s
-               + QString::number(low) + u" to "_s + QString::number(high) + u')');
-    return int(value);
-}
-
-int16_t storedInt16(const QVariant &v, const QString &row, const QString &field)
-{
-    return int16_t(storedNumber(v, -32768, 32767, row, field));
-}
-
-// Stores are indexed by 16-bit numbers: 0 to 32767.
-constexpr int kHighestIndex = 32767;
-
-// Numbers 0..n-1 without gaps or repeats; n is the count of rows. A
-// refusal names the number written twice, or the numbers missing below the
-// highest (the first few runs of them).
-void checkDense(const std::vector<int> &numbers, const QString &table, const QString &what)
-{
-    if (numbers.size() > size_t(kHighestIndex) + 1)
-        refuse(u"Table "_s + table + u" cannot be played: it has "_s + QString::number(numbers.size())
-               + u" rows, and the engine numbers them from 0 to "_s + QString::number(kHighestIndex));
-    const auto inRange = [&](int n) { return n >= 0 && size_t(n) < numbers.size(); };
-    if (std::all_of(numbers.begin(), numbers.end(), inRange)) {
-        std::vector<char> seen(numbers.size(), 0);
-        for (int n : numbers) {
-            if (seen[size_t(n)])
-                refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(n)
-                       + u" appears twice"_s);
-            seen[size_t(n)] = 1;
-        }
-        return;
-    }
-    std::vector<int> sorted = numbers;
-    std::sort(sorted.begin(), sorted.end());
-    if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
-        refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(*twice)
-               + u" appears twice"_s);
-    if (sorted.front() < 0)
-        refuse(u"Table "_s + table + u" cannot be played: "_s + what + u' ' + QString::number(sorted.front())
-               + u" is out of order (the numbers must run from 0 without gaps)"_s);
-    // The gaps, as runs "14" or "54 to 99"; a few name the fault.
-    constexpr int kRunsNamed = 5;
-    QStringList runs;
-    int expected = 0, more = 0;
-    for (int n : sorted) {
-        if (n > expected) {
-            if (runs.size() < kRunsNamed)
-                runs << (n - 1 == expected ? QString::number(expected)
-                                           : QString::number(expected) + u" to "_s + QString::number(n - 1));
-            else
-                ++more;
-        }
-        expected = n + 1;
-    }
-    QString named = runs.size() == 1 ? runs.front() : runs.mid(0, runs.size() - 1).join(u", "_s);
-    if (more > 0)
-        named += u", "_s + runs.back() + u" and more"_s;
-    else if (runs.size() > 1)
-        named += u" and "_s + runs.back();
-    const bool one = runs.size() == 1 && !runs.front().contains(u' ');
-    refuse(u"Table "_s + table + u" cannot be played: "_s + what + (one ? u" "_s : u"s "_s) + named
-           + (one ? u" is"_s : u" are"_s) + u" missing (the numbers must run from 0 to "_s
-           + QString::number(sorted.back()) + u" without gaps)"_s);
-}
 
 void readAdventureRow(core::Connection &db, AdventureSettings &a)
 {
@@ -359,190 +250,6 @@ void readParamCounts(core::Connection &db, EngineState &s)
     }
 }
 
-bool hasNumericCondActs(core::Connection &db)
-{
-    if (db.hasTable(u"Tables"_s))
-        return db.scalar(u"SELECT count(*) FROM tables WHERE tablenum = 6 AND lower(fieldname) = lower(?)"_s,
-                         {u"NumericCondActs"_s})
-                   .toInt() > 0;
-    return db.column(u"ProcessTables"_s, u"NumericCondActs"_s).has_value();
-}
-
-// Condact text of a database older than the numeric form, turned into numbers
-// by names. The words of the object-location parameters become their numbers.
-class LegacyConverter
-{
-public:
-    explicit LegacyConverter(core::Connection &db)
-    {
-        for (const auto &row : db.query(u"SELECT canum, caname, canumparam, caparam1 FROM condacts"_s).rows)
-            m_condacts.insert(textOf(row[1]).trimmed().toUpper(), {intOf(row[0]), intOf(row[2]), intOf(row[3])});
-        for (const auto &row : db.query(u"SELECT vocnum, word, voctypen FROM vocabulary"_s).rows) {
-            const QString key = core::FoldLetters(textOf(row[1])) + u'|' + QString::number(intOf(row[2]));
-            if (!m_words.contains(key))
-                m_words.insert(key, intOf(row[0]));
-        }
-    }
-
-    std::vector<int16_t> convert(const QString &text, const QString &where) const
-    {
-        const QStringList tokens = text.trimmed().split(u' ', Qt::SkipEmptyParts);
-        std::vector<int16_t> out;
-        for (qsizetype i = 0; i < tokens.size(); ++i) {
-            const QString name = tokens[i].toUpper();
-            const auto found = m_condacts.constFind(name);
-            if (found == m_condacts.cend())
-                refuse(where + u": condact "_s + tokens[i] + u" has no row in table CondActs"_s);
-            out.push_back(int16_t(found->code));
-            for (int k = 1; k <= found->params && i + k < tokens.size(); ++k)
-                out.push_back(parameter(name, *found, k, tokens[i + k], where));
-            i += found->params;
-        }
-        return out;
-    }
-
-private:
-    struct Def
-    {
-        int code;
-        int params;
-        int kind1;
-    };
-
-    int16_t parameter(const QString &name, const Def &def, int k, const QString &token, const QString &where) const
-    {
-        static const QHash<QString, int> kPlaces = {
-            {u"NOTCR"_s, LocNotCreated}, {u"WORN"_s, LocWorn}, {u"CARRIED"_s, LocCarried}, {u"HERE"_s, LocHere}};
-        if (k == 1 && def.kind1 == 8) {
-            static const QHash<QString, int> kWordType = {{u"ADJECT1"_s, 3}, {u"ADJECT2"_s, 3}, {u"ADVERB"_s, 1},
-                                                         {u"NOUN2"_s, 2}, {u"PREP"_s, 4}};
-            const QString word = core::FoldLetters(token);
-            const int type = kWordType.value(name, 7);
-            for (int t : {type, 7}) {
-                const auto it = m_words.constFind(word + u'|' + QString::number(t));
-                if (it != m_words.cend())
-                    return int16_t(*it);
-            }
-            refuse(where + u": the word "_s + token + u" is not in table Vocabulary"_s);
-        }
-        if (kPlaces.contains(token.toUpper()))
-            return int16_t(kPlaces.value(token.toUpper()));
-        return numberToken(token, where);
-    }
-
-    QHash<QString, Def> m_condacts;
-    QHash<QString, int> m_words;
-};
-
-void readProcesses(core::Connection &db, EngineState &s)
-{
-    const bool numeric = hasNumericCondActs(db);
-    const core::QueryResult r = db.query(
-        numeric ? u"SELECT estype, w1num, w2num, numcas, numericcondacts, canum FROM processtables "
-                  "ORDER BY estype, w1num, w2num, canum"_s
-                : u"SELECT estype, w1num, w2num, numcas, condacts, canum FROM processtables "
-                  "ORDER BY estype, w1num, w2num, canum"_s);
-    std::optional<LegacyConverter> legacy;
-    if (!numeric)
-        legacy.emplace(db);
-
-    std::vector<int> counts(HighestProcessTable + 1, 0);
-    s.P = 0;
-    for (const auto &row : r.rows) {
-        const int p = rowNumber(row[0]);
-        if (p < 0 || p > HighestProcessTable)
-            refuse(u"Table ProcessTables: process table "_s + row[0].toString()
-                   + u" cannot be played (process tables are numbered 0 to 256)"_s);
-        s.P = std::max(s.P, p);
-        // Item 0 of an entry, the table's last entry number, is 16-bit.
-        if (++counts[size_t(p)] > kHighestIndex + 1)
-            refuse(u"Table ProcessTables: process table "_s + QString::number(p) + u" has more than "_s
-                   + QString::number(kHighestIndex + 1) + u" entries"_s);
-    }
-    s.processTables.assign(size_t(s.P) + 1, {});
-    s.processItems.clear();
-    int previous = -1;
-    int entry = 0;
-    for (const auto &row : r.rows) {
-        const int p = rowNumber(row[0]);
-        entry = (p != previous) ? 0 : entry + 1;
-        previous = p;
-        // Named only for a refusal: 5,000 entries are read at every start.
-        auto where = [&] {
-            return u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(entry) + u" (key "_s
-                   + row[5].toString() + u')';
-        };
-        std::vector<int16_t> numbers;
-        if (numeric) {
-            // The numbers as COMPRESS and TRIM and a split at blanks give
-            // them (the runs of printable characters but the blank), read in place.
-            const QString text = textOf(row[4]);
-            qsizetype start = -1;
-            for (qsizetype i = 0; i <= text.size(); ++i) {
-                const char16_t c = i < text.size() ? text.at(i).unicode() : u' ';
-                const bool inToken = c > 32 && c <= 126;
-                if (inToken && start < 0) {
-                    start = i;
-                } else if (!inToken && start >= 0) {
-                    const QStringView token = QStringView(text).mid(start, i - start);
-                    bool ok = false;
-                    const int value = token.toInt(&ok);
-                    numbers.push_back(ok && value >= -32768 && value <= 32767
-                                          ? int16_t(value)
-                                          : numberToken(token.toString(), where() + u": NumericCondActs"_s));
-                    start = -1;
-                }
-            }
-        } else {
-            numbers = legacy->convert(textOf(row[4]), where());
-        }
-        // The refusal's text is built only when a value does not fit.
-        const auto field16 = [&](const QVariant &v, const QString &field) {
-            bool ok = false;
-            const qlonglong value = v.toLongLong(&ok);
-            if (ok && value >= -32768 && value <= 32767)
-                return int16_t(value);
-            return storedInt16(v, u"Table ProcessTables: "_s + where(), field);
-        };
-        const int16_t verb = field16(row[1], u"W1Num"_s);
-        const int16_t noun = field16(row[2], u"W2Num"_s);
-        const int16_t numCAs = field16(row[3], u"NumCAs"_s);
-        // An entry holds the numbers it has; the items past them, up to
-        // NumCAs, read 0 without taking room.
-        const size_t length = 4 + numbers.size();
-        if (s.processItems.size() + length > size_t(INT32_MAX))
-            refuse(u"Table ProcessTables cannot be played: its entries hold more numbers than the engine can keep"_s);
-        ProcessTable &table = s.processTables[size_t(p)];
-        table.entryStart.push_back(int32_t(s.processItems.size()));
-        table.entryLength.push_back(int32_t(length));
-        table.entryWords.push_back({verb, noun});
-        table.entryKeys.push_back(int32_t(std::clamp<qlonglong>(row[5].toLongLong(), INT32_MIN, INT32_MAX)));
-        s.processItems.insert(s.processItems.end(), {int16_t(counts[size_t(p)] - 1), verb, noun, numCAs});
-        s.processItems.insert(s.processItems.end(), numbers.begin(), numbers.end());
-    }
-    for (ProcessTable &table : s.processTables)
-        table.index();
-}
-
-// Every condact code an entry runs must have a CondActs row, so the walk over
-// its numbers is known before play.
-void checkEntryCodes(const EngineState &s)
-{
-    for (int p = 0; p <= s.P; ++p) {
-        for (int e = 0; e < s.entryCount(p); ++e) {
-            // Past the numbers an entry holds every item reads 0, a code without parameters.
-            const int last = std::min(s.processItem(p, e, 3) + 3, s.processTables[size_t(p)].entryLength[size_t(e)] - 1);
-            for (int pos = 4; pos <= last;) {
-                const int code = s.processItem(p, e, pos);
-                if (code > 0 && (code >= int(s.intParamCounts.size()) || s.intParamCounts[size_t(code)] < 0))
-                    refuse(u"Process table "_s + QString::number(p) + u", entry "_s + QString::number(s.entryKey(p, e))
-                           + u": condact code "_s + QString::number(code) + u" has no row in table CondActs"_s);
-                pos += 1 + (code > 0 ? s.intParamCounts[size_t(code)] : 0);
-            }
-        }
-    }
-}
-
 void setStartFlags(EngineState &s)
 {
     int carried = 0;
@@ -574,41 +281,144 @@ void SetAutoFlags(EngineState &state)
 
 namespace {
 
-// Reads and checks the whole adventure into `s`; nothing outside `s` changes.
-LoadOutcome ReadAdventure(core::Connection &db, EngineState &s)
+// The parts of a reading, each the stores one or two tables fill.
+enum Part : unsigned {
+    AdventureRow = 1u << 0,
+    FlagRows = 1u << 1,
+    ObjectRows = 1u << 2,
+    LocationRows = 1u << 3,
+    MessageRows = 1u << 4,
+    VocabularyRows = 1u << 5,
+    CondactRows = 1u << 6,
+    ProcessRows = 1u << 7,
+    AllParts = (1u << 8) - 1,
+};
+
+// The parts a changed table is read into (lower case); what the read of the
+// Adventure row decides (the type's texts and words) is read again with it,
+// and so is what the condacts' rows decide. A table no part reads (one play
+// reads as it goes, the pictures) names none.
+unsigned PartsOfTable(const QString &table, bool numeric)
+{
+    static const QHash<QString, unsigned> kParts = {
+        {u"adventure"_s, AdventureRow | ObjectRows | LocationRows | MessageRows | VocabularyRows},
+        {u"flags"_s, FlagRows},
+        {u"laidoutbreaks"_s, ObjectRows | LocationRows | MessageRows},
+        {u"objects"_s, ObjectRows},
+        {u"locations"_s, LocationRows},
+        {u"messages"_s, MessageRows},
+        {u"systemmessages"_s, MessageRows},
+        {u"vocabulary"_s, VocabularyRows},
+        {u"condacts"_s, CondactRows | ProcessRows},
+        {u"processtables"_s, ProcessRows},
+        {u"tables"_s, ProcessRows},
+    };
+    unsigned parts = kParts.value(table, 0);
+    // Entries in condact text are read with the words' numbers.
+    if (!numeric && (parts & VocabularyRows))
+        parts |= ProcessRows;
+    return parts;
+}
+
+// Copies what the parts not in `parts` hold of `from` into `s`: the stores
+// a reading fills.
+void TakeParts(const EngineState &from, EngineState &s, unsigned parts)
+{
+    if (!(parts & AdventureRow))
+        s.Adventure = from.Adventure;
+    if (!(parts & FlagRows)) {
+        s.F = from.F;
+        s.intFlags = from.intFlags;
+        s.intRamFlags = from.intRamFlags;
+        s.intAutoFlags = from.intAutoFlags;
+    }
+    if (!(parts & ObjectRows)) {
+        s.O = from.O;
+        s.intObjects = from.intObjects;
+        s.objectsReplaced();
+        s.intRamObjects = from.intRamObjects;
+        s.strObjTexts = from.strObjTexts;
+        s.strObjWords = from.strObjWords;
+    }
+    if (!(parts & LocationRows)) {
+        s.L = from.L;
+        s.X = from.X;
+        s.intExits = from.intExits;
+        s.strLocTexts = from.strLocTexts;
+        s.intRamVisited = from.intRamVisited;
+        s.locationHasRow = from.locationHasRow;
+        s.exitNumbers = from.exitNumbers;
+        s.exitRowStart = from.exitRowStart;
+    }
+    if (!(parts & MessageRows)) {
+        s.M = from.M;
+        s.S = from.S;
+        s.strMessages = from.strMessages;
+        s.strSysMessages = from.strSysMessages;
+    }
+    if (!(parts & VocabularyRows))
+        s.vocabulary = from.vocabulary;
+    if (!(parts & CondactRows)) {
+        s.H = from.H;
+        s.intParamCounts = from.intParamCounts;
+    }
+    if (!(parts & ProcessRows)) {
+        s.P = from.P;
+        s.processTables = from.processTables;
+        s.processItems = from.processItems;
+    }
+}
+
+// Reads and checks the `parts` of the adventure into `s` (the others stand
+// as a reading of the same database left them); nothing outside `s`
+// changes.
+LoadOutcome ReadAdventure(core::Connection &db, EngineState &s, unsigned parts = AllParts,
+                          const KeptEntries *entries = nullptr, QHash<qint64, std::pair<int, int>> *rowids = nullptr)
 {
     // The table being read, so a failure of the database names it.
     QString reading;
     try {
         reading = u"Adventure"_s;
-        readAdventureRow(db, s.Adventure);
+        if (parts & AdventureRow)
+            readAdventureRow(db, s.Adventure);
         const bool orvix = s.Adventure.AdvenType.toLower() == u"orvix"_s;
         reading = u"Flags"_s;
-        readFlags(db, s);
+        if (parts & FlagRows)
+            readFlags(db, s);
         // The breaks a listing's layout made, for the texts read here (an
         // Orvix adventure's texts are read as they are shown).
         reading = u"LaidOutBreaks"_s;
-        const adventure::LaidOutBreaks layout = orvix ? adventure::LaidOutBreaks() : adventure::LaidOutBreaks::Read(db);
+        const bool texts = parts & (ObjectRows | LocationRows | MessageRows);
+        const adventure::LaidOutBreaks layout =
+            orvix || !texts ? adventure::LaidOutBreaks() : adventure::LaidOutBreaks::Read(db);
         reading = u"Objects"_s;
-        readObjects(db, s, orvix, layout);
+        if (parts & ObjectRows)
+            readObjects(db, s, orvix, layout);
         reading = u"Locations"_s;
-        readLocations(db, s, orvix, layout);
-        s.M = 0;
-        s.S = 0;
-        s.strMessages.clear();
-        s.strSysMessages.clear();
+        if (parts & LocationRows)
+            readLocations(db, s, orvix, layout);
         reading = u"Messages"_s;
-        if (!orvix)
-            readMessages(db, s, layout);
+        if (parts & MessageRows) {
+            s.M = 0;
+            s.S = 0;
+            s.strMessages.clear();
+            s.strSysMessages.clear();
+            if (!orvix)
+                readMessages(db, s, layout);
+        }
         reading = u"Vocabulary"_s;
-        readVocabulary(db, s,
-                       s.WordLettersRead > 0 ? s.WordLettersRead
-                                             : WordLengthOfRules(s.Adventure.AdvenType == u"Brenn"_s, orvix));
+        if (parts & VocabularyRows)
+            readVocabulary(db, s,
+                           s.WordLettersRead > 0 ? s.WordLettersRead
+                                                 : WordLengthOfRules(s.Adventure.AdvenType == u"Brenn"_s, orvix));
         reading = u"CondActs"_s;
-        readParamCounts(db, s);
+        if (parts & CondactRows)
+            readParamCounts(db, s);
         reading = u"ProcessTables"_s;
-        readProcesses(db, s);
-        checkEntryCodes(s);
+        if (parts & ProcessRows)
+            readProcesses(db, s, entries, rowids);
+        if (parts & (CondactRows | ProcessRows))
+            checkEntryCodes(s);
         if (!s.Adventure.DefPicKey.isEmpty())
             s.strLocTexts[size_t(s.L + 1)][0] = s.Adventure.DefPicLoc;
         setStartFlags(s);
@@ -636,10 +446,59 @@ LoadOutcome CheckAdventureData(core::Connection &db)
     return ReadAdventure(db, s);
 }
 
-LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state)
+KeptReading::KeptReading() = default;
+KeptReading::~KeptReading() = default;
+
+LoadOutcome KeptReading::read(core::Connection &db)
+{
+    clear();
+    auto s = std::make_unique<EngineState>();
+    LoadOutcome outcome = ReadAdventure(db, *s, AllParts, nullptr, &m_entryAt);
+    if (!outcome.ok)
+        return outcome;
+    try {
+        m_numeric = hasNumericCondActs(db);
+    } catch (const core::OrvixError &) {
+        return {false, u"Table Tables of the adventure cannot be read, so the adventure cannot be played."_s};
+    }
+    // From now on the entries changed are known by their rows.
+    m_logged = m_numeric && logEntryChanges(db);
+    m_read = std::move(s);
+    return outcome;
+}
+
+void KeptReading::setChanged(const QStringList &tables)
+{
+    m_changed.clear();
+    for (const QString &table : tables)
+        m_changed.insert(table.toLower());
+}
+
+void KeptReading::clear()
+{
+    m_read.reset();
+    m_changed.clear();
+    m_entryAt.clear();
+    m_logged = false;
+}
+
+LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state, const KeptReading *kept)
 {
     EngineState s = state;
-    if (LoadOutcome outcome = ReadAdventure(db, s); !outcome.ok)
+    unsigned parts = AllParts;
+    KeptEntries entries;
+    if (kept && kept->m_read && kept->m_logged)
+        entries = {kept->m_read.get(), kept->m_entryAt};
+    if (kept && kept->m_read) {
+        parts = 0;
+        for (const QString &table : kept->m_changed)
+            parts |= PartsOfTable(table, kept->m_numeric);
+        // The words as another rule reads them.
+        if (s.WordLettersRead != kept->m_read->WordLettersRead)
+            parts |= VocabularyRows;
+        TakeParts(*kept->m_read, s, parts);
+    }
+    if (LoadOutcome outcome = ReadAdventure(db, s, parts, entries.read ? &entries : nullptr); !outcome.ok)
         return outcome;
 
     s.intCallStack = {};

@@ -2,7 +2,13 @@
 
 #include "EngineState.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
 
 namespace orvix::core {
 class Connection;
@@ -31,7 +37,49 @@ struct LoadOutcome
 // as it was; so is one that cannot be read (the message is the program's own).
 // Stores are sized from the rows that exist. On success the shared adventure type and switches
 // of the core state are set from the Adventure row as well.
-LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state);
+//
+// With `kept`, a reading of the same database (on the same connection) made
+// before some of its tables changed, only the tables it names changed (and
+// what is read with them) are read; the rest is taken from the reading. The
+// load is the one a load of the whole database gives.
+class KeptReading;
+LoadOutcome LoadAdventureData(core::Connection &db, EngineState &state, const KeptReading *kept = nullptr);
+
+// An adventure as the loader read it from a database, kept for the loads of
+// that database after changes to a few of its tables (each undone before the
+// next are made): a copy of an adventure played with one change and then
+// another need not read its thousands of entries again for each.
+class KeptReading
+{
+public:
+    KeptReading();
+    ~KeptReading();
+    KeptReading(const KeptReading &) = delete;
+    KeptReading &operator=(const KeptReading &) = delete;
+
+    // Reads the whole adventure on `db` as it stands, with the letters of
+    // a word its type reads: the reading later loads start from. What a
+    // load refuses is refused, and nothing is kept. From then on `db`'s
+    // connection logs (temporary triggers) the rows of its process entries
+    // that change: a load after a change of them reads only those rows.
+    LoadOutcome read(core::Connection &db);
+    bool isKept() const { return m_read != nullptr; }
+    // The tables (any case, as the catalogue names them) that hold
+    // otherwise than when the reading was made, for the loads from now on.
+    void setChanged(const QStringList &tables);
+    void clear();
+
+private:
+    friend LoadOutcome LoadAdventureData(core::Connection &, EngineState &, const KeptReading *);
+    std::unique_ptr<EngineState> m_read;
+    QSet<QString> m_changed; // lower case
+    bool m_numeric = true;   // the entries' condacts are read as numbers
+    // Where each row of table ProcessTables was read (table, entry), by row
+    // id; whether the rows changed since are logged (then only they are
+    // read again).
+    QHash<qint64, std::pair<int, int>> m_entryAt;
+    bool m_logged = false;
+};
 
 // The same reading and checks without playing: what LoadAdventureData
 // would refuse, for the verifier. Changes no state.

@@ -55,7 +55,7 @@ bool Engine::loadAdventure()
     m_host.loadingStarted();
     QString error;
     try {
-        const LoadOutcome outcome = LoadAdventureData(core::AdventureConnection(), m_s);
+        const LoadOutcome outcome = LoadAdventureData(core::AdventureConnection(), m_s, m_kept);
         if (!outcome.ok)
             error = outcome.error;
         else

@@ -23,6 +23,7 @@
 namespace orvix::engine {
 
 class EngineError;
+class KeptReading;
 class MidiOutput;
 
 // The adventure engine: plays the adventure of the open database
@@ -76,6 +77,9 @@ public:
     void launch(Task<> routine);
     // Loads the adventure's data without playing (for tests and tools).
     bool loadOnly();
+    // The loads from now on take what `kept` (not owned) holds of the
+    // adventure's tables that did not change since it was read.
+    void setKeptReading(const KeptReading *kept) { m_kept = kept; }
 
     // The MIDI output notes go to (not owned); none means no device.
     void setMidiOutput(MidiOutput *midi);
@@ -374,6 +378,7 @@ private:
     bool m_soundSwitchRead = false; // SoundOn is taken from the adventure once
     Task<> m_turn;
     std::coroutine_handle<> m_waiting;
+    const KeptReading *m_kept = nullptr;
     bool m_loaded = false;
     bool m_gameOver = false;
     bool m_brenn = false;

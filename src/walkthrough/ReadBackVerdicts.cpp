@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/WorkFiles.h"
+#include "engine/AdventureLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -398,8 +399,18 @@ private:
             QString error;
             if (entries)
                 m_proof.takeReadBackEntries(*game.db);
-            if (!core::ApplyRowChanges(*game.db, m_proof.changesOf(set, readBack), &error))
+            const std::vector<core::RowChange> changes = m_proof.changesOf(set, readBack);
+            if (!core::ApplyRowChanges(*game.db, changes, &error))
                 return out;
+            // Only the tables the set changed are read again.
+            if (game.reading) {
+                QStringList tables;
+                for (const core::RowChange &change : changes)
+                    tables << change.table;
+                if (entries)
+                    tables << u"processtables"_s;
+                game.reading->setChanged(tables);
+            }
             ReplayOptions options;
             options.anyType = true;
             options.anyAdventure = true;
@@ -411,6 +422,7 @@ private:
             // each turn where the read-back stood, the flags those entries
             // keep of their own with it; any other where its own game did.
             options.from = readBack || entries ? &m_judged.readBack.positions : &m_judged.written.positions;
+            options.reading = game.reading.get();
             options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
             if (!readBack)
                 for (const int c : set)
@@ -594,14 +606,13 @@ ReadBackProof::Game &ReadBackProof::game(bool readBack)
         game.db->query(u"PRAGMA locking_mode = EXCLUSIVE"_s);
         game.db->query(u"PRAGMA journal_mode = MEMORY"_s);
         game.db->execute(u"PRAGMA synchronous = OFF"_s);
-        // Each replay reads the entries in this order: read from an index
-        // of the copy's own, not sorted again for every replay.
-        if (game.db->hasTable(u"processtables"_s))
-            game.db->execute(u"CREATE INDEX IF NOT EXISTS orvix_proof_entry_order ON processtables "
-                             "(estype, w1num, w2num, canum)"_s);
     } catch (const core::OrvixError &) {
         // Slower, not otherwise.
     }
+    // Read once: each set's replay reads again only the tables it changed.
+    game.reading = std::make_unique<engine::KeptReading>();
+    if (!game.reading->read(*game.db).ok)
+        game.reading.reset();
     return game;
 }
 

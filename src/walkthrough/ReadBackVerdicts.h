@@ -16,6 +16,9 @@ namespace orvix::core {
 class Connection;
 class PendingWorkFolder;
 }
+namespace orvix::engine {
+class KeptReading;
+}
 
 namespace orvix::walkthrough {
 
@@ -141,6 +144,7 @@ private:
     {
         QString path;
         std::unique_ptr<core::Connection> db; // lent to each replay
+        std::unique_ptr<engine::KeptReading> reading; // the copy as read before any change
         QString error; // why it could not be made
     };
     Game &game(bool readBack);

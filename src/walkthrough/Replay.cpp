@@ -352,6 +352,7 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     ReplayHost host(recorder);
     engine::Engine engine(host);
     host.setEngine(&engine);
+    engine.setKeptReading(options.reading);
     core::databaseState().DatabasePath = adventurePath;
     core::databaseState().DatabasePassword = core::DerivedPassword(adventurePath);
     core::setRandomStart(walk.randomStart);

@@ -12,6 +12,9 @@
 namespace orvix::core {
 class Connection;
 }
+namespace orvix::engine {
+class KeptReading;
+}
 
 namespace orvix::walkthrough {
 
@@ -79,6 +82,9 @@ struct ReplayOptions
     // many flags, objects and locations: each turn is then this game's
     // answer from where the other game stood.
     const std::vector<GamePosition> *from = nullptr;
+    // The adventure of `database` as read before changes to some of its
+    // tables (which it names): the others are not read again.
+    const engine::KeptReading *reading = nullptr;
 };
 
 // Plays `walk` in the engine with no window on the adventure file

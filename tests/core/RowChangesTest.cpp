@@ -143,6 +143,44 @@ TEST(RowChanges, ASetAppliedTogetherEqualsItsChangesOneByOne)
 // The work of a set grows with its changes and its table, not with their
 // product: each change finds its row without reading the whole table.
 // Counted in the database engine's steps, the same on any machine.
+// Rows added one after another on numbers taken each take the next free
+// number as the changes before them left the table: after rows added, after
+// the highest removed, and after a number changed to a higher one.
+TEST(RowChanges, RowsAddedOnNumbersTakenTakeTheNextFreeOneInTurn)
+{
+    const auto added = [](int num, const QString &name) {
+        return RowChange{u"Items"_s, {{u"num"_s, num}}, {}, {{u"name"_s, name}, {u"weight"_s, 1}}};
+    };
+    const std::vector<RowChange> changes = {
+        added(5, u"a"_s),
+        added(6, u"b"_s),
+        added(70, u"free"_s),
+        added(8, u"c"_s),
+        {u"Items"_s, {{u"num"_s, 71}}, {{u"name"_s, u"c"_s}}, {}},
+        {u"Items"_s, {{u"num"_s, 70}}, {{u"name"_s, u"free"_s}}, {}},
+        added(9, u"d"_s),
+        {u"Items"_s, {{u"num"_s, 3}}, {{u"name"_s, u"thing 3"_s}}, {{u"num"_s, 90}}},
+        added(10, u"e"_s),
+        {u"Notes"_s, {{u"id"_s, 1}}, {}, {{u"text"_s, u"other table"_s}}},
+        added(11, u"f"_s),
+    };
+    const QString together = MakeRows(u"added-together.db"_s, 40);
+    const QString byHand = MakeRows(u"added-byhand.db"_s, 40);
+    {
+        Connection db;
+        ASSERT_EQ(db.open(together, QString()), Connection::OpenStatus::Ok);
+        QString error;
+        ASSERT_TRUE(ApplyRowChanges(db, changes, &error)) << error.toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(ApplyByHand(byHand, changes));
+    const QStringList applied = Contents(together);
+    EXPECT_EQ(applied, Contents(byHand));
+    // 5 and 6 as 40 and 41, 8 as 71 after 70; 9 as 42 once 71 and 70 are
+    // gone; 10 and 11 as 91 and 92 once 3 is 90.
+    for (const QString &row : {u"Items: 42 | 41 | b | 1"_s, u"Items: 43 | 42 | d | 1"_s, u"Items: 45 | 92 | f | 1"_s})
+        EXPECT_TRUE(applied.contains(row)) << row.toStdString() << "\n" << applied.join(u'\n').toStdString();
+}
+
 TEST(RowChanges, TheWorkOfASetGrowsLinearly)
 {
     const auto steps = [](int rows) {
