@@ -5,6 +5,7 @@
 
 #include "core/Database.h"
 #include "core/FileReplace.h"
+#include "core/Heap.h"
 #include "core/PromptService.h"
 #include "core/HelpContexts.h"
 #include "core/gui/HelpWindow.h"
@@ -273,6 +274,9 @@ void mnuUToolWalks_Click(frmOrvIDEMain &window)
         core::ShowMessage(u"Open an adventure before replaying its walkthroughs."_s);
         return;
     }
+    // The replays' answers go with the window: their pages are given back
+    // once it has closed, not kept in the heap for the next command.
+    const core::ReturnFreeMemoryAtEnd returned;
     {
         frmWalkthroughs walks(path, &window);
         walks.exec();

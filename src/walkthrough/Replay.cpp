@@ -205,7 +205,9 @@ Turn TurnOf(int number, const Step &recordedStep, const Step &presentStep)
     t.input = recordedStep.input;
     t.recorded = recordedStep.answer;
     t.recordedKnown = recordedStep.recorded;
-    t.present = presentStep.answer;
+    // An answer given again letter for letter is held once: a long
+    // walkthrough's turns mostly play alike, and each keeps both answers.
+    t.present = presentStep.answer == t.recorded ? t.recorded : presentStep.answer;
     t.differs = t.recordedKnown && !SameAnswer(t.recorded, t.present);
     return t;
 }
