@@ -249,6 +249,9 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         // so Accept changes only the turns that differ.
         if (step.recorded && !out.turns.back().differs)
             now.answer = step.answer;
+        // The same input held once: the walkthrough's.
+        if (now.input == step.input)
+            now.input = step.input;
         present.push_back(std::move(now));
         if (options.progress && !options.progress(i + 1, total)) {
             out.cancelled = true;
