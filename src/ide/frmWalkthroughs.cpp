@@ -196,8 +196,17 @@ template <typename Work> auto frmWalkthroughs::whileBusy(Work work)
 void frmWalkthroughs::cmdReplay_Click()
 {
     m_set.refresh();
-    const bool finished =
-        whileBusy([this] { return m_set.replayAll([this](int done, int total) { return followProgress(done, total); }); });
+    // A walkthrough that plays as recorded shows nothing but that: none of
+    // its turns is listed, printed or accepted, so none is kept.
+    const auto keepLess = [](walkthrough::WalkthroughSet::Entry &e) {
+        if (e.outcome && e.outcome->clean())
+            e.outcome = walkthrough::ReplayOutcome{};
+    };
+    const bool finished = whileBusy([&] {
+        return m_set.replayAllAt(
+            [this](const walkthrough::WalkthroughSet::Place &at) { return followProgress(at.done, at.total); }, {},
+            {}, keepLess);
+    });
     // Every walkthrough was gone through, refused ones too (they have no
     // turns to move the bar): the bar stands at its end.
     if (finished)
