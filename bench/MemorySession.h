@@ -408,6 +408,10 @@ public:
             return;
         RestartMark();
         const double ms = timed(work);
+        // What the command let go later (a window it closed), as the
+        // program's event loop lets it go once the command returns: the
+        // steps are driven from outside that loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
         const Memory after = MemoryNow();
         m_steps.push_back({name, after, ms});

@@ -240,8 +240,47 @@ qsizetype TextLineStream::lineEnd(qsizetype index) const
     return m_isText ? LineEndIn(m_text, start) : LineEndIn(m_bytes, start);
 }
 
+void TextLineStream::readLinesAgainFromFile()
+{
+    if (m_isText || m_onDisk)
+        return;
+    m_lineCount = lineCount();
+    for (qsizetype i = 0; i < m_lineCount; i += LinesPerBlock)
+        m_blockStarts.push_back(m_starts[size_t(i)]);
+    m_blockStarts.push_back(m_bytes.size());
+    for (size_t b = 0; b + 1 < m_blockStarts.size(); ++b)
+        m_blockHashes.push_back(
+            qHash(QByteArrayView(m_bytes.constData() + m_blockStarts[b], m_blockStarts[b + 1] - m_blockStarts[b])));
+    m_onDisk = true;
+    m_bytes = QByteArray();
+    m_starts = std::vector<qsizetype>();
+}
+
+QString TextLineStream::lineFromFile(qsizetype index) const
+{
+    const size_t block = size_t(index / LinesPerBlock);
+    if (block + 1 >= m_blockStarts.size())
+        return QString();
+    const qsizetype from = m_blockStarts[block], size = m_blockStarts[block + 1] - from;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+        return QString();
+    const QByteArray bytes = file.read(size);
+    if (bytes.size() != size || qHash(QByteArrayView(bytes)) != m_blockHashes[block])
+        return QString();
+    const std::vector<qsizetype> starts = LineStarts(bytes, 0);
+    const size_t at = size_t(index % LinesPerBlock);
+    if (at >= starts.size())
+        return QString();
+    const qsizetype start = starts[at], end = LineEndIn(bytes, start);
+    const QByteArrayView line(bytes.constData() + start, end - start);
+    return m_utf8 ? QString::fromUtf8(line) : fromCp1252(line);
+}
+
 QString TextLineStream::line(qsizetype index) const
 {
+    if (m_onDisk)
+        return lineFromFile(index);
     const qsizetype start = m_starts[size_t(index)], end = lineEnd(index);
     if (m_isText)
         return m_text.mid(start, end - start);
@@ -253,10 +292,10 @@ int TextLineStream::firstLineWith(QChar ch) const
 {
     // An ASCII character is its own byte in both encodings, and no byte of
     // a longer UTF-8 letter is ASCII: the bytes are searched as they are.
-    const bool asByte = !m_isText && ch.unicode() < 0x80;
+    const bool asByte = !m_isText && !m_onDisk && ch.unicode() < 0x80;
     for (qsizetype i = 0; i < lineCount(); ++i) {
-        const qsizetype start = m_starts[size_t(i)], end = lineEnd(i);
-        if (asByte ? QByteArrayView(m_bytes.constData() + start, end - start).contains(char(ch.unicode()))
+        if (asByte ? QByteArrayView(m_bytes.constData() + m_starts[size_t(i)], lineEnd(i) - m_starts[size_t(i)])
+                         .contains(char(ch.unicode()))
                    : line(i).contains(ch))
             return int(i + 1);
     }

@@ -45,7 +45,7 @@ public:
     // The 1-based number of the line last read.
     int lineNumber() const { return int(m_next); }
     // How many lines the stream holds.
-    qsizetype lineCount() const { return qsizetype(m_starts.size()); }
+    qsizetype lineCount() const { return m_onDisk ? m_lineCount : qsizetype(m_starts.size()); }
     // Line `number` (1 first) as read, wherever the stream stands; empty
     // outside the file.
     QString lineAt(int number) const { return number >= 1 && number <= lineCount() ? line(number - 1) : QString(); }
@@ -60,12 +60,22 @@ public:
     // Lets waiting paint and timer events through now and then during a long read.
     void yieldNowAndThen();
 
+    // Once a file has been read through and only some of its lines will be
+    // asked for again (to quote them): its bytes are let go, and a line is
+    // read again from the file when asked for, a block of lines at a time.
+    // Each block is known by a hash of its bytes: a line of a file changed
+    // since is empty, never another line's text. Nothing changes for a
+    // stream over text.
+    void readLinesAgainFromFile();
+
 private:
     static std::shared_ptr<TextLineStream> openFile(const QString &path, QString *error, int *longLine,
                                                     qint64 largest, bool detectUtf8);
     // Where line `index` (0 first) ends: at its line end or the data's end.
     qsizetype lineEnd(qsizetype index) const;
     QString line(qsizetype index) const;
+    // Line `index` read again from the file (readLinesAgainFromFile).
+    QString lineFromFile(qsizetype index) const;
     QString m_path;
     bool m_utf8 = false;
     bool m_endsMidLine = false;
@@ -76,6 +86,13 @@ private:
     QString m_text;
     bool m_isText = false;
     std::vector<qsizetype> m_starts;
+    // Once the bytes are let go: where every LinesPerBlock-th line starts
+    // (and the end of the data, last), each block's hash, and the count.
+    static constexpr qsizetype LinesPerBlock = 64;
+    std::vector<qsizetype> m_blockStarts;
+    std::vector<size_t> m_blockHashes;
+    qsizetype m_lineCount = 0;
+    bool m_onDisk = false;
     qsizetype m_next = 0;
     QElapsedTimer m_sinceYield;
 };

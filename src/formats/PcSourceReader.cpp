@@ -420,6 +420,9 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
             transaction.commit();
         }
         reader.releaseReadState();
+        // Only the lines a finding quotes are wanted from here on: the
+        // file's bytes go, and those lines are read from it again.
+        reader.lines().readLinesAgainFromFiles();
         if (finish)
             finish();
         if (const QString refused = StoredRowsRefusal(reader.lines(), reporter); !refused.isEmpty())

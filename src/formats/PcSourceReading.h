@@ -78,6 +78,7 @@ public:
     void noteEncoding(const core::TextLineStream &stream);
     // The line each stored row, column and item came from.
     const verify::SourceLines &lines() const { return m_lines; }
+    verify::SourceLines &lines() { return m_lines; }
     void releaseStatements()
     {
         m_insertEntry.reset();

@@ -6,6 +6,7 @@
 #include "frmOrvIDEMain.h"
 #include "frmVerify.h"
 #include "core/Database.h"
+#include "core/Heap.h"
 #include "engine/ui/frmOrvEngMain.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,9 @@ bool VerifyForExport(QWidget *parent, const QString &sourceType)
 
 void mnuFileRunTest_Click(frmOrvIDEMain &window)
 {
+    // The game's window and the adventure it held go when it closes: their
+    // pages are given back then, not kept in the heap for the next command.
+    const core::ReturnFreeMemoryAtEnd returned;
     // No export target: the verifier checks the adventure for playing.
     if (VerifyForExport(&window, QString())) {
         VerifyState &vs = verifyState();

@@ -5,6 +5,7 @@
 
 #include "core/Database.h"
 #include "core/FileReplace.h"
+#include "core/Heap.h"
 #include "core/PromptService.h"
 #include "core/HelpContexts.h"
 #include "core/gui/HelpWindow.h"
@@ -195,8 +196,17 @@ template <typename Work> auto frmWalkthroughs::whileBusy(Work work)
 void frmWalkthroughs::cmdReplay_Click()
 {
     m_set.refresh();
-    const bool finished =
-        whileBusy([this] { return m_set.replayAll([this](int done, int total) { return followProgress(done, total); }); });
+    // A walkthrough that plays as recorded shows nothing but that: none of
+    // its turns is listed, printed or accepted, so none is kept.
+    const auto keepLess = [](walkthrough::WalkthroughSet::Entry &e) {
+        if (e.outcome && e.outcome->clean())
+            e.outcome = walkthrough::ReplayOutcome{};
+    };
+    const bool finished = whileBusy([&] {
+        return m_set.replayAllAt(
+            [this](const walkthrough::WalkthroughSet::Place &at) { return followProgress(at.done, at.total); }, {},
+            {}, keepLess);
+    });
     // Every walkthrough was gone through, refused ones too (they have no
     // turns to move the bar): the bar stands at its end.
     if (finished)
@@ -273,6 +283,9 @@ void mnuUToolWalks_Click(frmOrvIDEMain &window)
         core::ShowMessage(u"Open an adventure before replaying its walkthroughs."_s);
         return;
     }
+    // The replays' answers go with the window: their pages are given back
+    // once it has closed, not kept in the heap for the next command.
+    const core::ReturnFreeMemoryAtEnd returned;
     {
         frmWalkthroughs walks(path, &window);
         walks.exec();

@@ -35,7 +35,7 @@ QString QuotingLine(const QString &problem, const QString &written)
     return problem.contains(quoted) ? problem : problem + u": "_s + quoted;
 }
 
-void SourceLines::readFrom(std::shared_ptr<const core::TextLineStream> file, const QString &name)
+void SourceLines::readFrom(std::shared_ptr<core::TextLineStream> file, const QString &name)
 {
     // About a note a line, and one more for a column derived from another:
     // room made once, not copied again as a long file's notes come. (Room
@@ -43,6 +43,13 @@ void SourceLines::readFrom(std::shared_ptr<const core::TextLineStream> file, con
     if (file)
         m_lines.reserve(m_lines.size() + size_t(file->lineCount()) * 3 / 2);
     m_files.push_back({std::move(file), name});
+}
+
+void SourceLines::readLinesAgainFromFiles()
+{
+    for (File &f : m_files)
+        if (f.stream)
+            f.stream->readLinesAgainFromFile();
 }
 
 int SourceLines::tableId(const QString &table)

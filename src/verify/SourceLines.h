@@ -34,7 +34,11 @@ class SourceLines
 public:
     // The file the lines noted next stand in, kept for their text; `name`
     // names it in a message where a read spans files (empty: the one file).
-    void readFrom(std::shared_ptr<const core::TextLineStream> file, const QString &name = {});
+    void readFrom(std::shared_ptr<core::TextLineStream> file, const QString &name = {});
+    // Once every file has been read through: their bytes are let go, and a
+    // line quoted is read again from its file (a line of a file changed
+    // since is quoted as nothing rather than as another text).
+    void readLinesAgainFromFiles();
     // That file, for a note made once another is read (-1 before any).
     int currentFile() const { return int(m_files.size()) - 1; }
 
@@ -78,7 +82,7 @@ private:
     };
     struct File
     {
-        std::shared_ptr<const core::TextLineStream> stream;
+        std::shared_ptr<core::TextLineStream> stream;
         QString name;
     };
     int tableId(const QString &table);

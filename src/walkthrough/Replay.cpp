@@ -205,7 +205,9 @@ Turn TurnOf(int number, const Step &recordedStep, const Step &presentStep)
     t.input = recordedStep.input;
     t.recorded = recordedStep.answer;
     t.recordedKnown = recordedStep.recorded;
-    t.present = presentStep.answer;
+    // An answer given again letter for letter is held once: a long
+    // walkthrough's turns mostly play alike, and each keeps both answers.
+    t.present = presentStep.answer == t.recorded ? t.recorded : presentStep.answer;
     t.differs = t.recordedKnown && !SameAnswer(t.recorded, t.present);
     return t;
 }
@@ -251,6 +253,9 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         // so Accept changes only the turns that differ.
         if (step.recorded && !out.turns.back().differs)
             now.answer = step.answer;
+        // The same input held once: the walkthrough's.
+        if (now.input == step.input)
+            now.input = step.input;
         present.push_back(std::move(now));
         if (options.progress && !options.progress(i + 1, total)) {
             out.cancelled = true;

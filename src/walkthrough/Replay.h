@@ -22,14 +22,15 @@ namespace orvix::walkthrough {
 // gives now.
 struct Turn
 {
+    // (The small fields first: a long replay keeps many turns.)
     int number = 0;  // 0 the opening, then the step's number from 1
     int line = 0;    // the walkthrough's line of the step (0: the opening, or not from a file)
     StepKind kind = StepKind::Command;
+    bool recordedKnown = false; // false for a step written by hand
+    bool differs = false;
     QString input;
     QString recorded;
-    bool recordedKnown = false; // false for a step written by hand
     QString present;
-    bool differs = false;
     std::size_t state = 0; // the game's state after the turn, when the replay keeps it (GameStateDigest)
 };
 

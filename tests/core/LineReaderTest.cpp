@@ -4,6 +4,8 @@
 #include "core/LineReader.h"
 #include "core/Routines.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,6 +76,68 @@ TEST(LineReader, OpenTextChoosesUtf8AndTellsWhatTheFileHolds)
     ASSERT_TRUE(ansi);
     EXPECT_EQ(ansi->readLine(), u"Caf\u00c3\u00a9"_s);
     EXPECT_FALSE(ansi->usedUtf8());
+}
+
+// A line asked for once the file's bytes are let go is read again from the
+// file exactly as it was read: every line end, a TAB, letters of either
+// encoding, the last line without its line end, a line at the longest
+// size, across the blocks it is read again in. A file changed since gives
+// no line rather than another's text.
+TEST(LineReader, LinesReadAgainFromTheFileAreTheLinesAsRead)
+{
+    QByteArray many;
+    for (int i = 0; i < 200; ++i)
+        many += "line " + QByteArray::number(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool utf8Chosen; // openText's choice; open() keeps the code page
+    } cases[] = {
+        {"line ends of every kind, TABs and code-page letters",
+         "one\ttwo\r\n\tthree\nfour\rfive\r\n\r\n\x80\x8c\x9f\xe9 end", false},
+        {"UTF-8 letters after a byte-order mark, the last line without its end",
+         "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xC5\x92uvre\tx\r\n\xE2\x82\xAC last", true},
+        {"UTF-8 letters without a mark", "Caf\xC3\xA9\r\n\xC3\x85NGEL\r\n", true},
+        {"a line at the longest size between two", "a\r\n" + QByteArray(LongestTextLine, 'x') + "\r\nb", false},
+        {"lines across many blocks, CR LF at a block's end", many + "tail", false},
+        {"an empty line last", "a\r\n\r\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool text : {false, true}) {
+            const QString path = writeFile(tempPath(u"again.txt"_s), c.bytes);
+            QString error;
+            const auto stream = text ? TextLineStream::openText(path, &error) : TextLineStream::open(path, &error);
+            ASSERT_TRUE(stream) << error.toStdString();
+            if (text)
+                EXPECT_EQ(stream->usedUtf8(), c.utf8Chosen);
+            QStringList read;
+            while (!stream->atEnd())
+                read << stream->readLine();
+            stream->readLinesAgainFromFile();
+            EXPECT_EQ(stream->lineCount(), read.size());
+            for (int n = int(read.size()); n >= 1; --n)
+                ASSERT_EQ(stream->lineAt(n), read.at(n - 1)) << "line " << n;
+            EXPECT_EQ(stream->lineAt(0), QString());
+            EXPECT_EQ(stream->lineAt(int(read.size()) + 1), QString());
+        }
+    }
+    // Changed in its third block: those lines are none, the rest as read.
+    const QString path = writeFile(tempPath(u"again.txt"_s), many);
+    const auto stream = TextLineStream::open(path);
+    ASSERT_TRUE(stream);
+    const QString first = stream->lineAt(1), changed = stream->lineAt(140);
+    stream->readLinesAgainFromFile();
+    QByteArray edited = many;
+    edited.replace("line 140", "LINE 140");
+    writeFile(path, edited);
+    EXPECT_EQ(stream->lineAt(1), first);
+    EXPECT_EQ(changed, u"line 139"_s);
+    EXPECT_EQ(stream->lineAt(140), QString());
+    EXPECT_EQ(stream->lineAt(141), QString());
+    QFile::remove(path);
+    EXPECT_EQ(stream->lineAt(1), QString());
 }
 
 // A file in two encodings is refused naming the first line that breaks

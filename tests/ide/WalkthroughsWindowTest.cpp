@@ -121,6 +121,9 @@ TEST_F(Walkthroughs, RecordedInRunAndTestReplaysCleanUntilAMessageChangesThenAcc
         EXPECT_EQ(listed(walks, 0), u"first - plays as recorded"_s);
         EXPECT_EQ(walks.grdTurns->rowCount(), 0);
         EXPECT_FALSE(walks.cmdAccept->isEnabled());
+        // Nothing of it is shown but that: none of its turns is held.
+        ASSERT_TRUE(walks.walkthroughs().entries().at(0).outcome);
+        EXPECT_TRUE(walks.walkthroughs().entries().at(0).outcome->turns.empty());
     });
 
     // The answer to a word the game does not know, changed: only turn 2 shows it.

@@ -69,6 +69,16 @@ TEST(Replay, HandWrittenIsReplayedAcceptedAndThenClean)
     EXPECT_TRUE(second.clean()) << second.summary().toStdString();
     EXPECT_EQ(second.summary(), u"plays as recorded"_s);
     EXPECT_EQ(Hash(adventure), before); // the adventure is only read
+    // An answer given again letter for letter is held once, however many
+    // turns a long walkthrough keeps.
+    for (const Turn &t : second.turns) {
+        if (t.present.isEmpty())
+            continue;
+        EXPECT_TRUE(t.present.isSharedWith(t.recorded)) << "turn " << t.number;
+        const QString *typed = t.number > 0 ? &second.present.steps[size_t(t.number - 1)].input : nullptr;
+        if (typed && !typed->isEmpty() && *typed == t.input)
+            EXPECT_TRUE(typed->isSharedWith(t.input)) << "turn " << t.number;
+    }
 }
 
 TEST(Replay, ChangedMessageMakesExactlyThatTurnDiffer)
