@@ -50,12 +50,16 @@ bool PutGamePosition(const GamePosition &position)
     if (position.flags.size() != s.intFlags.size() || position.objects.size() != slots * std::size_t(std::max(s.O, 0))
         || position.visited.size() != slots * std::size_t(std::max(s.locationRows(), 0)))
         return false;
+    // Only what differs is set: a game that stands where the position says
+    // (most turns) keeps what it has worked out of its objects.
     std::size_t o = 0, v = 0;
     for (int slot = 0; slot < engine::HistorySlots; ++slot) {
-        for (int n = 0; n < s.O; ++n)
-            s.setObject(n, engine::ObjLocation, position.objects[o++], slot);
-        for (int loc = 0; loc < s.locationRows(); ++loc)
-            s.setExitItem(loc, 0, position.visited[v++], slot);
+        for (int n = 0; n < s.O; ++n, ++o)
+            if (s.object(n, engine::ObjLocation, slot) != position.objects[o])
+                s.setObject(n, engine::ObjLocation, position.objects[o], slot);
+        for (int loc = 0; loc < s.locationRows(); ++loc, ++v)
+            if (s.exitItem(loc, 0, slot) != position.visited[v])
+                s.setExitItem(loc, 0, position.visited[v], slot);
     }
     s.intFlags = position.flags;
     core::coreState().RandomGenerator = position.dice;
