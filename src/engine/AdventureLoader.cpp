@@ -474,6 +474,12 @@ void KeptReading::setChanged(const QStringList &tables)
         m_changed.insert(table.toLower());
 }
 
+void KeptReading::forgetChangedEntries(core::Connection &db) const
+{
+    if (m_logged)
+        db.execute(u"DELETE FROM temp.orvix_entry_changes"_s);
+}
+
 void KeptReading::clear()
 {
     m_read.reset();

@@ -67,6 +67,9 @@ public:
     // The tables (any case, as the catalogue names them) that hold
     // otherwise than when the reading was made, for the loads from now on.
     void setChanged(const QStringList &tables);
+    // The rows of the entries changed on `db` so far are taken as the
+    // reading holds them (the reading was made of them as they stand now).
+    void forgetChangedEntries(core::Connection &db) const;
     void clear();
 
 private:

@@ -394,22 +394,28 @@ private:
             // The read-back's entries are kept in the copy before any set.
             if (entries && !m_proof.keepReadBackEntries(*game.db))
                 return out;
+            if (entries && game.reading && !game.readingWithEntries)
+                m_proof.readWithEntries(game);
             // The changes stand for this replay only.
             const core::Connection::Transaction changed(*game.db);
             QString error;
-            if (entries)
+            // With the read-back's entries taken, the reading made of them
+            // is the one the set's other changes are read against.
+            engine::KeptReading *reading = entries ? game.readingWithEntries.get() : game.reading.get();
+            if (entries) {
                 m_proof.takeReadBackEntries(*game.db);
+                if (reading)
+                    reading->forgetChangedEntries(*game.db);
+            }
             const std::vector<core::RowChange> changes = m_proof.changesOf(set, readBack);
             if (!core::ApplyRowChanges(*game.db, changes, &error))
                 return out;
             // Only the tables the set changed are read again.
-            if (game.reading) {
+            if (reading) {
                 QStringList tables;
                 for (const core::RowChange &change : changes)
                     tables << change.table;
-                if (entries)
-                    tables << u"processtables"_s;
-                game.reading->setChanged(tables);
+                reading->setChanged(tables);
             }
             ReplayOptions options;
             options.anyType = true;
@@ -422,7 +428,7 @@ private:
             // each turn where the read-back stood, the flags those entries
             // keep of their own with it; any other where its own game did.
             options.from = readBack || entries ? &m_judged.readBack.positions : &m_judged.written.positions;
-            options.reading = game.reading.get();
+            options.reading = reading;
             options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
             if (!readBack)
                 for (const int c : set)
@@ -569,6 +575,22 @@ void ReadBackProof::takeReadBackEntries(core::Connection &db)
     const QString columns = m_readBackEntries.columns.join(u", "_s);
     db.execute(u"DELETE FROM processtables"_s);
     db.execute(u"INSERT INTO processtables ("_s + columns + u") SELECT "_s + columns + u" FROM "_s + kReadBackEntries);
+}
+
+void ReadBackProof::readWithEntries(Game &game)
+{
+    // Read in a transaction of its own that is rolled back: the copy keeps
+    // its own entries, and each set takes the read-back's again, in the
+    // same rows.
+    try {
+        const core::Connection::Transaction reading(*game.db);
+        takeReadBackEntries(*game.db);
+        auto kept = std::make_unique<engine::KeptReading>();
+        if (kept->read(*game.db).ok)
+            game.readingWithEntries = std::move(kept);
+    } catch (const core::OrvixError &) {
+        // Each set with them then reads its entries whole.
+    }
 }
 
 ReadBackProof::Game &ReadBackProof::game(bool readBack)

@@ -145,6 +145,8 @@ private:
         QString path;
         std::unique_ptr<core::Connection> db; // lent to each replay
         std::unique_ptr<engine::KeptReading> reading; // the copy as read before any change
+        // The copy as read with the read-back's entries in place of its own.
+        std::unique_ptr<engine::KeptReading> readingWithEntries;
         QString error; // why it could not be made
     };
     Game &game(bool readBack);
@@ -155,6 +157,8 @@ private:
     bool keepReadBackEntries(core::Connection &db);
     // Those entries put in place of the copy's own, once kept.
     void takeReadBackEntries(core::Connection &db);
+    // The adventure's copy as read with those entries in place, once.
+    void readWithEntries(Game &game);
 
     // Whether the read-back's entries were kept, and their columns.
     struct Entries
