@@ -410,6 +410,12 @@ private:
             const std::vector<core::RowChange> changes = m_proof.changesOf(set, readBack);
             if (!core::ApplyRowChanges(*game.db, changes, &error))
                 return out;
+            // The read-back's entries log no change of their own: a set that
+            // changes them besides is read whole.
+            if (entries && std::any_of(changes.begin(), changes.end(), [](const core::RowChange &c) {
+                    return c.table.compare(u"processtables"_s, Qt::CaseInsensitive) == 0;
+                }))
+                reading = nullptr;
             // Only the tables the set changed are read again.
             if (reading) {
                 QStringList tables;
@@ -535,6 +541,8 @@ std::vector<core::RowChange> ReadBackProof::changesOf(const std::vector<int> &ca
 namespace {
 // The table of a copy of the adventure that keeps the read-back's entries.
 const QString kReadBackEntries = u"orvix_proof_readback_entries"_s;
+// The name the copy's own entries take while the read-back's stand in.
+const QString kOwnEntries = u"orvix_proof_own_entries"_s;
 } // namespace
 
 bool ReadBackProof::keepReadBackEntries(core::Connection &db)
@@ -565,6 +573,8 @@ bool ReadBackProof::keepReadBackEntries(core::Connection &db)
                            + u", ?"_s.repeated(names.size() - 1) + u')';
     back.forEachRowList(u"SELECT "_s + columns + u" FROM processtables"_s, {}, [](auto &&) {},
                         [&db, &insert](QVariantList &&row) { db.execute(insert, row); });
+    // The order each load reads the entries in, kept with the table.
+    db.execute(u"CREATE INDEX orvix_proof_readback_order ON "_s + kReadBackEntries + u" (estype, w1num, w2num, canum)"_s);
     writing.commit();
     entries.columns = names;
     return true;
@@ -572,9 +582,11 @@ bool ReadBackProof::keepReadBackEntries(core::Connection &db)
 
 void ReadBackProof::takeReadBackEntries(core::Connection &db)
 {
-    const QString columns = m_readBackEntries.columns.join(u", "_s);
-    db.execute(u"DELETE FROM processtables"_s);
-    db.execute(u"INSERT INTO processtables ("_s + columns + u") SELECT "_s + columns + u" FROM "_s + kReadBackEntries);
+    // Within the set's transaction, which its rollback undoes: the tables
+    // trade names, and no row is written (the copy's own entries logged as
+    // changed by none, the read-back's read by the reading made of them).
+    db.execute(u"ALTER TABLE processtables RENAME TO "_s + kOwnEntries);
+    db.execute(u"ALTER TABLE "_s + kReadBackEntries + u" RENAME TO processtables"_s);
 }
 
 void ReadBackProof::readWithEntries(Game &game)
