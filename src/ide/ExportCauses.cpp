@@ -57,28 +57,6 @@ bool TypesLongerWordOf(const QString &input, const QSet<QString> &named, bool ou
     return false;
 }
 
-// The sentences of a typed line as the Orv rules part it: at a mark of
-// punctuation and at a conjunction (`conjunctions`, upper case).
-int SentencesOf(const QString &input, const QStringList &conjunctions)
-{
-    static const QRegularExpression marks(u"[,;.!?]"_s);
-    int count = 0;
-    for (const QString &part : input.toUpper().split(marks)) {
-        QStringList words = part.split(u' ', Qt::SkipEmptyParts);
-        bool open = false;
-        for (const QString &word : std::as_const(words)) {
-            if (conjunctions.contains(word)) {
-                count += open ? 1 : 0;
-                open = false;
-            } else {
-                open = true;
-            }
-        }
-        count += open ? 1 : 0;
-    }
-    return count;
-}
-
 // The first words of the sentences of a typed line as the Orv rules part
 // it (at a mark of punctuation and at a conjunction), upper case.
 QStringList SentenceStarts(const QString &input, const QStringList &conjunctions)
@@ -97,6 +75,20 @@ QStringList SentenceStarts(const QString &input, const QStringList &conjunctions
         }
     }
     return out;
+}
+
+// The sentences of a typed line as the Orv rules part it.
+int SentencesOf(const QString &input, const QStringList &conjunctions)
+{
+    return int(SentenceStarts(input, conjunctions).size());
+}
+
+// The words of a typed line, upper case, apart at anything but a letter or
+// a digit.
+QStringList TypedWords(const QString &input)
+{
+    static const QRegularExpression apart(u"[^\\p{L}\\p{N}]+"_s);
+    return input.toUpper().split(apart, Qt::SkipEmptyParts);
 }
 
 // Whether `typed` is the game's word `word` (upper case) as a parser reads
@@ -122,8 +114,7 @@ std::function<bool(const QString &)> EntriesTyped(const QStringList &items)
             entries.push_back(words);
     }
     return [entries = std::move(entries)](const QString &input) {
-        static const QRegularExpression apart(u"[^\\p{L}\\p{N}]+"_s);
-        const QStringList typed = input.toUpper().split(apart, Qt::SkipEmptyParts);
+        const QStringList typed = TypedWords(input);
         const auto isTyped = [&typed](const QString &word) {
             return std::any_of(typed.begin(), typed.end(), [&word](const QString &t) { return TypedAs(t, word); });
         };
@@ -239,7 +230,7 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
             // Its changes made to the Brenn game explain a turn of their
             // own (a word read as the verb it was): it names every turn.
             cause.coversInput = [words = verbs.value(line), typesOne](const QString &input) {
-                return typesOne(input.toUpper().split(u' ', Qt::SkipEmptyParts), words);
+                return typesOne(TypedWords(input), words);
             };
         }
         out.push_back(std::move(cause));

@@ -549,10 +549,9 @@ bool ReadBackProof::keepReadBackEntries(core::Connection &db)
 {
     // Written once, outside every set's transaction: each set then takes
     // them by one statement.
-    Entries &entries = m_readBackEntries;
-    if (entries.read)
-        return !entries.columns.isEmpty();
-    entries.read = true;
+    if (m_readBackEntriesKept)
+        return *m_readBackEntriesKept;
+    m_readBackEntriesKept = false;
     core::Connection back;
     if (back.open(m_readBack, core::DerivedPassword(m_readBack)) != core::Connection::OpenStatus::Ok)
         return false;
@@ -576,7 +575,7 @@ bool ReadBackProof::keepReadBackEntries(core::Connection &db)
     // The order each load reads the entries in, kept with the table.
     db.execute(u"CREATE INDEX orvix_proof_readback_order ON "_s + kReadBackEntries + u" (estype, w1num, w2num, canum)"_s);
     writing.commit();
-    entries.columns = names;
+    m_readBackEntriesKept = true;
     return true;
 }
 

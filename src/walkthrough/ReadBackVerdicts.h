@@ -5,11 +5,11 @@
 #include "core/RowChanges.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvix::core {
@@ -160,19 +160,13 @@ private:
     // The adventure's copy as read with those entries in place, once.
     void readWithEntries(Game &game);
 
-    // Whether the read-back's entries were kept, and their columns.
-    struct Entries
-    {
-        bool read = false;
-        QStringList columns;
-    };
-
     QString m_written, m_readBack;
     std::vector<Cause> m_causes;
     QList<int> m_namedFlags; // the flags the adventure's entries name
     std::unique_ptr<core::PendingWorkFolder> m_folder;
     Game m_games[2]; // the adventure's, the read-back's
-    Entries m_readBackEntries;
+    // Whether the read-back's entries were kept; none: not tried yet.
+    std::optional<bool> m_readBackEntriesKept;
     // By cause: whether a change of the rules takes its rows whole.
     std::vector<bool> m_withinRules;
     bool m_cancelled = false;

@@ -94,6 +94,23 @@ void ApplyByHand(const QString &path, const std::vector<RowChange> &changes)
     }
 }
 
+// `changes` applied together to one table of 40 items and by hand to
+// another: the two hold the same; `applied` the rows of the first.
+void AppliedAsByHand(const QString &name, const std::vector<RowChange> &changes, QStringList &applied)
+{
+    const QString together = MakeRows(name + u"-together.db"_s, 40);
+    const QString byHand = MakeRows(name + u"-byhand.db"_s, 40);
+    {
+        Connection db;
+        ASSERT_EQ(db.open(together, QString()), Connection::OpenStatus::Ok);
+        QString error;
+        ASSERT_TRUE(ApplyRowChanges(db, changes, &error)) << error.toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(ApplyByHand(byHand, changes));
+    applied = Contents(together);
+    EXPECT_EQ(applied, Contents(byHand));
+}
+
 // The changes of a cause set applied together equal, table by table, the
 // same changes applied one by one: updates (one following another on the
 // same row), rows added (one on a number taken) and removed, on several
@@ -113,18 +130,9 @@ TEST(RowChanges, ASetAppliedTogetherEqualsItsChangesOneByOne)
         {u"Notes"_s, {{u"id"_s, 11}}, {}, {{u"text"_s, u"added"_s}}},
         {u"Settings"_s, {}, {{u"size"_s, 32}}, {{u"size"_s, 40}, {u"kind"_s, u"ORV"_s}}},
     };
-    const QString together = MakeRows(u"together.db"_s, 40);
-    const QString byHand = MakeRows(u"byhand.db"_s, 40);
-    const QStringList before = Contents(together);
-    {
-        Connection db;
-        ASSERT_EQ(db.open(together, QString()), Connection::OpenStatus::Ok);
-        QString error;
-        ASSERT_TRUE(ApplyRowChanges(db, changes, &error)) << error.toStdString();
-    }
-    ASSERT_NO_FATAL_FAILURE(ApplyByHand(byHand, changes));
-    const QStringList applied = Contents(together);
-    EXPECT_EQ(applied, Contents(byHand));
+    const QStringList before = Contents(MakeRows(u"before.db"_s, 40));
+    QStringList applied;
+    ASSERT_NO_FATAL_FAILURE(AppliedAsByHand(u"set"_s, changes, applied));
     EXPECT_NE(applied, before);
 
     // A change whose row holds something else leaves the whole set unapplied.
@@ -140,9 +148,6 @@ TEST(RowChanges, ASetAppliedTogetherEqualsItsChangesOneByOne)
     EXPECT_EQ(Contents(untouched), before);
 }
 
-// The work of a set grows with its changes and its table, not with their
-// product: each change finds its row without reading the whole table.
-// Counted in the database engine's steps, the same on any machine.
 // Rows added one after another on numbers taken each take the next free
 // number as the changes before them left the table: after rows added, after
 // the highest removed, and after a number changed to a higher one.
@@ -164,23 +169,17 @@ TEST(RowChanges, RowsAddedOnNumbersTakenTakeTheNextFreeOneInTurn)
         {u"Notes"_s, {{u"id"_s, 1}}, {}, {{u"text"_s, u"other table"_s}}},
         added(11, u"f"_s),
     };
-    const QString together = MakeRows(u"added-together.db"_s, 40);
-    const QString byHand = MakeRows(u"added-byhand.db"_s, 40);
-    {
-        Connection db;
-        ASSERT_EQ(db.open(together, QString()), Connection::OpenStatus::Ok);
-        QString error;
-        ASSERT_TRUE(ApplyRowChanges(db, changes, &error)) << error.toStdString();
-    }
-    ASSERT_NO_FATAL_FAILURE(ApplyByHand(byHand, changes));
-    const QStringList applied = Contents(together);
-    EXPECT_EQ(applied, Contents(byHand));
+    QStringList applied;
+    ASSERT_NO_FATAL_FAILURE(AppliedAsByHand(u"added"_s, changes, applied));
     // 5 and 6 as 40 and 41, 8 as 71 after 70; 9 as 42 once 71 and 70 are
     // gone; 10 and 11 as 91 and 92 once 3 is 90.
     for (const QString &row : {u"Items: 42 | 41 | b | 1"_s, u"Items: 43 | 42 | d | 1"_s, u"Items: 45 | 92 | f | 1"_s})
         EXPECT_TRUE(applied.contains(row)) << row.toStdString() << "\n" << applied.join(u'\n').toStdString();
 }
 
+// The work of a set grows with its changes and its table, not with their
+// product: each change finds its row without reading the whole table.
+// Counted in the database engine's steps, the same on any machine.
 TEST(RowChanges, TheWorkOfASetGrowsLinearly)
 {
     const auto steps = [](int rows) {
