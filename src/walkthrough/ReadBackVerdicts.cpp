@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -95,7 +94,7 @@ QString Quoted(const QString &text, qsizetype longest)
 // Whether a word of a report's item stands for a word the player typed: the
 // same (N for N), or the one the start of the other (a word of four letters that a
 // longer typed word holds, LANT in LANTERN).
-bool SameWord(const QString &named, const QString &typed)
+bool SameWord(QStringView named, QStringView typed)
 {
     if (named.isEmpty() || typed.isEmpty())
         return false;
@@ -105,10 +104,34 @@ bool SameWord(const QString &named, const QString &typed)
            || (typed.size() >= 4 && named.startsWith(typed));
 }
 
-QStringList UpperWords(const QString &text)
+// Calls `each` with every word of `text` (its runs of letters and digits)
+// until it answers true; whether one did. Views, not copies: a report line
+// may list thousands of items, and each verdict naming it looks at them all.
+template <typename Each>
+bool AnyWordOf(QStringView text, Each &&each)
 {
-    static const QRegularExpression apart(u"[^\\p{L}\\p{N}]+"_s);
-    return text.toUpper().split(apart, Qt::SkipEmptyParts);
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size();) {
+        qsizetype width = 1;
+        bool inWord = false;
+        if (i < text.size()) {
+            char32_t c = text[i].unicode();
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                width = 2;
+            }
+            inWord = QChar::isLetterOrNumber(c);
+        }
+        if (inWord && start < 0)
+            start = i;
+        if (!inWord && start >= 0) {
+            if (each(text.mid(start, i - start)))
+                return true;
+            start = -1;
+        }
+        i += width;
+    }
+    return false;
 }
 
 // A report line quoted in a verdict on the turn that typed `input`: whole
@@ -121,25 +144,49 @@ QString QuotedFor(const QString &line, const QString &input, qsizetype longest)
     const qsizetype colon = one.indexOf(u": "_s);
     if (one.size() <= longest || colon < 0)
         return Quoted(one, longest);
-    const QStringList typed = UpperWords(input);
-    const QStringList items = one.mid(colon + 2).split(u", "_s);
-    QStringList chosen;
-    for (const QString &item : items) {
-        const QStringList named = UpperWords(item);
-        const bool hit = std::any_of(named.begin(), named.end(), [&typed](const QString &n) {
-            return std::any_of(typed.begin(), typed.end(), [&n](const QString &t) { return SameWord(n, t); });
-        });
-        if (hit)
-            chosen << item;
+    const QString typedUpper = input.toUpper();
+    std::vector<QStringView> typed;
+    AnyWordOf(typedUpper, [&typed](QStringView w) {
+        typed.push_back(w);
+        return false;
+    });
+    const auto itemsOf = [](QStringView list) {
+        std::vector<QStringView> out;
+        for (const QStringView item : list.tokenize(u", "_s))
+            out.push_back(item);
+        return out;
+    };
+    const QStringView list = QStringView(one).mid(colon + 2);
+    const std::vector<QStringView> items = itemsOf(list);
+    // Upper case once for the whole list; an item whose case changes its
+    // parting (none known) is put in upper case alone.
+    const QString upper = list.toString().toUpper();
+    const std::vector<QStringView> upperItems = itemsOf(upper);
+    std::vector<qsizetype> chosen;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QString own;
+        if (upperItems.size() != items.size())
+            own = items[i].toString().toUpper();
+        const QStringView item = upperItems.size() == items.size() ? upperItems[i] : QStringView(own);
+        if (AnyWordOf(item, [&typed](QStringView n) {
+                return std::any_of(typed.begin(), typed.end(), [&n](QStringView t) { return SameWord(n, t); });
+            }))
+            chosen.push_back(qsizetype(i));
     }
-    if (chosen.isEmpty())
+    if (chosen.empty())
         return Quoted(one, longest);
     // Every item that names a typed word is kept, however long they make it.
-    const QString shown = chosen.join(u", "_s);
-    const bool first = chosen.first() == items.first();
-    const bool all = chosen.size() == items.size();
+    QString shown;
+    for (const qsizetype i : chosen) {
+        if (!shown.isEmpty())
+            shown += u", "_s;
+        shown += items[std::size_t(i)];
+    }
+    const bool first = chosen.front() == 0;
+    // The marks stand where items are left out before or after those shown.
+    const bool last = chosen.back() == qsizetype(items.size()) - 1;
     const QString head = colon < longest ? one.left(colon + 1) : one.left(longest) + u"...:"_s;
-    return u"\""_s + head + (first ? u" "_s : u" ... "_s) + shown + (all ? u""_s : u" ..."_s) + u'"';
+    return u"\""_s + head + (first ? u" "_s : u" ... "_s) + shown + (last ? u""_s : u" ..."_s) + u'"';
 }
 
 } // namespace
