@@ -590,6 +590,43 @@ void Connection::forEachRowList(const QString &sql, const QVariantList &params,
         fail(u"The statement \""_s + sql + u"\" failed"_s, rc);
 }
 
+qint64 Connection::copyRowsFrom(Connection &from, const QString &select, const QString &insert)
+{
+    using Held = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+    // Prepared as they stand: the insert's values are bound row by row.
+    const auto prepared = [](Connection &on, const QString &sql) {
+        if (!on.m_db)
+            throw DatabaseError(u"The database is not open"_s, SQLITE_MISUSE);
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(on.m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+        Held held(stmt, &sqlite3_finalize);
+        if (rc != SQLITE_OK)
+            on.fail(u"Cannot run the statement \""_s + sql + u"\""_s, rc);
+        return held;
+    };
+    const Held reading = prepared(from, select);
+    const Held writing = prepared(*this, insert);
+    const int columns = sqlite3_column_count(reading.get());
+    if (sqlite3_bind_parameter_count(writing.get()) != columns)
+        throw DatabaseError(u"The statement \""_s + insert + u"\" does not take the columns of \""_s + select
+                                + u"\"."_s,
+                            SQLITE_RANGE, QString());
+    qint64 rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(reading.get())) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            sqlite3_bind_value(writing.get(), c + 1, sqlite3_column_value(reading.get(), c));
+        if (const int wrote = sqlite3_step(writing.get()); wrote != SQLITE_DONE)
+            fail(u"The statement \""_s + insert + u"\" failed"_s, wrote);
+        sqlite3_reset(writing.get());
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        from.fail(u"The statement \""_s + select + u"\" failed"_s, rc);
+    return rows;
+}
+
 QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 {
     const QueryResult r = query(sql, params);

@@ -121,6 +121,11 @@ public:
     void forEachRowList(const QString &sql, const QVariantList &params,
                         const std::function<void(std::vector<ResultColumn> &&columns)> &columns,
                         const std::function<void(QList<QVariant> &&row)> &take);
+    // Writes the rows `select` gives on `from` by `insert` on this
+    // connection, whose parameters take the selected columns in order, each
+    // value as it is stored (a table taken from another file whole, with no
+    // value made and converted on the way); the rows written.
+    qint64 copyRowsFrom(Connection &from, const QString &select, const QString &insert);
     // The first value of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertRowId() const;

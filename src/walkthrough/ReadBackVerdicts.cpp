@@ -617,8 +617,7 @@ bool ReadBackProof::keepReadBackEntries(core::Connection &db)
     db.execute(u"CREATE TABLE "_s + kReadBackEntries + u" AS SELECT "_s + columns + u" FROM processtables WHERE 0"_s);
     const QString insert = u"INSERT INTO "_s + kReadBackEntries + u" ("_s + columns + u") VALUES (?"_s
                            + u", ?"_s.repeated(names.size() - 1) + u')';
-    back.forEachRowList(u"SELECT "_s + columns + u" FROM processtables"_s, {}, [](auto &&) {},
-                        [&db, &insert](QVariantList &&row) { db.execute(insert, row); });
+    db.copyRowsFrom(back, u"SELECT "_s + columns + u" FROM processtables"_s, insert);
     // The order each load reads the entries in, kept with the table.
     db.execute(u"CREATE INDEX orvix_proof_readback_order ON "_s + kReadBackEntries + u" (estype, w1num, w2num, canum)"_s);
     writing.commit();

@@ -95,3 +95,31 @@ TEST(DatabaseLibrary, RowWritesKeptPreparedRunAsFreshOnes)
     again.close();
     EXPECT_TRUE(QFile::remove(path));
 }
+
+// Rows taken from another file keep each value as it is stored (types,
+// NULL, a blob, letters beyond ASCII); a statement that does not take the
+// selected columns, or a row the target refuses, fails and names it.
+TEST(DatabaseLibrary, RowsCopiedFromAnotherFileKeepTheirStoredValues)
+{
+    using namespace Qt::Literals::StringLiterals;
+    using orvix::core::Connection;
+    Connection from, to;
+    ASSERT_TRUE(from.create(orvix::test::tempPath(u"from.tqx"_s), u"one key"_s));
+    ASSERT_TRUE(to.create(orvix::test::tempPath(u"to.tqx"_s), u"another key"_s));
+    from.execute(u"CREATE TABLE t (n, s, b)"_s);
+    from.execute(u"INSERT INTO t VALUES (1, 'Straße å', x'00ff'), (2.5, NULL, '12'), ('7', '', NULL)"_s);
+    to.execute(u"CREATE TABLE u (n, s, b, PRIMARY KEY (n))"_s);
+    EXPECT_EQ(to.copyRowsFrom(from, u"SELECT n, s, b FROM t ORDER BY rowid"_s, u"INSERT INTO u VALUES (?, ?, ?)"_s), 3);
+    const QString typed = u"SELECT group_concat(typeof(n) || ':' || quote(n) || ':' || typeof(s) || ':' || "
+                          u"ifnull(s, '-') || ':' || quote(b), ' ') FROM %1 ORDER BY rowid"_s;
+    EXPECT_EQ(to.scalar(typed.arg(u"u"_s)).toString(), from.scalar(typed.arg(u"t"_s)).toString());
+    EXPECT_THROW(to.copyRowsFrom(from, u"SELECT n, s FROM t"_s, u"INSERT INTO u VALUES (?, ?, ?)"_s),
+                 orvix::core::DatabaseError);
+    try {
+        to.copyRowsFrom(from, u"SELECT n, s, b FROM t"_s, u"INSERT INTO u VALUES (?, ?, ?)"_s);
+        FAIL() << "a row on a key already taken was written";
+    } catch (const orvix::core::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(u"INSERT INTO u"_s)) << e.message().toStdString();
+    }
+    EXPECT_EQ(to.scalar(u"SELECT count(*) FROM u"_s).toInt(), 3);
+}
