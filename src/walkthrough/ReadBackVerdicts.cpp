@@ -702,12 +702,24 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     out.cancelled = !stillGoing();
     if (out.cancelled)
         return out;
+    // Each game is played on the proof's copy of it, read once: that
+    // reading then serves the replay of every set of changes besides. A
+    // copy that cannot be made leaves the game played from its file.
+    const auto played = [this, &walk](bool readBack, ReplayOptions options) {
+        Game &copy = game(readBack);
+        if (!copy.error.isEmpty() || !copy.reading)
+            return Replay(walk, readBack ? m_readBack : m_written, options);
+        copy.reading->setChanged({});
+        options.database = &copy.db;
+        options.reading = copy.reading.get();
+        return Replay(walk, copy.path, options);
+    };
     ReplayOptions own;
     own.states = true;
     own.stateFlags = m_namedFlags;
     own.positions = true;
     own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
-    out.written = Replay(walk, m_written, own);
+    out.written = played(false, own);
     // The read-back is this adventure's by how it was made; the file's
     // format may carry neither its name nor its rules.
     ReplayOptions read = own;
@@ -715,7 +727,7 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     read.anyAdventure = true;
     read.progress = [this](int done, int total) { return playedTurn(done, total, true); };
     if (!m_cancelled)
-        out.readBack = Replay(walk, m_readBack, read);
+        out.readBack = played(true, read);
     out.cancelled = m_cancelled;
     if (out.cancelled)
         return out;
