@@ -9,7 +9,8 @@
 // proven by copies of the games with the report's lines applied. The floor
 // is the same export of the same adventure without the walkthrough beside it
 // (moved aside between rounds, untimed). Work and floor rounds alternate;
-// only the export is timed.
+// only the export is timed, and each work round is judged against the floor
+// round beside it.
 //
 // Targets: at 20,000 entries the export with its proof within 2 x the export
 // without it; the proof's own time (work less floor) from 5,000 to 20,000
@@ -190,16 +191,23 @@ int main(int argc, char **argv)
     }
     bench::reportPeak();
     bench::Verdicts verdicts(run.sizes);
-    const auto median = [&](int entries, bool work) {
-        return bench::figuresOf(work ? figures[entries].work : figures[entries].floor).median;
+    // Judged by pairs: a work round and the floor round beside it ran on
+    // the machine as it then was, which a shared machine's speed changes
+    // between rounds apart would not.
+    const auto proofTime = [&](int entries) {
+        const bench::Paired &p = figures[entries];
+        std::vector<double> own;
+        for (std::size_t i = 0; i < p.work.size() && i < p.floor.size(); ++i)
+            own.push_back(p.work[i] - p.floor[i]);
+        return bench::figuresOf(own).median;
     };
     verdicts.judge({20000}, "20000 entries: the export with its proof within 2 x the export without", [&] {
-        const double ratio = median(20000, true) / median(20000, false);
-        return bench::Verdicts::Outcome{bench::format("%.2f x", ratio), ratio <= 2};
+        const double ratio = bench::medianPairRatio(figures[20000]);
+        return bench::Verdicts::Outcome{bench::format("%.2f x (median of the pairs)", ratio), ratio <= 2};
     });
     verdicts.judge({5000, 20000}, "the proof's own time, 20000 / 5000 entries within 5 x", [&] {
-        const double proof5 = median(5000, true) - median(5000, false);
-        const double proof20 = median(20000, true) - median(20000, false);
+        const double proof5 = proofTime(5000);
+        const double proof20 = proofTime(20000);
         const double ratio = proof5 > 0 ? proof20 / proof5 : 0;
         return bench::Verdicts::Outcome{bench::format("%.0f ms / %.0f ms = %.2f x", proof20, proof5, ratio),
                                         proof5 > 0 && ratio <= 5};
