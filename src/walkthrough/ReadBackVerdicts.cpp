@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/WorkFiles.h"
 #include "engine/AdventureLoader.h"
+#include "engine/EntryLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,24 +43,48 @@ QList<int> NamedFlags(const QString &path)
         struct Kinds
         {
             int count = 0, first = 0, second = 0;
+            QList<int> shown; // flags the condact shows of its own
         };
-        QHash<QString, Kinds> kinds;
-        for (const auto &r : db.query(u"SELECT caname, canumparam, caparam1, caparam2 FROM CondActs"_s).rows)
-            kinds.insert(r[0].toString().toUpper(), {std::clamp(r[1].toInt(), 0, 2), r[2].toInt(), r[3].toInt()});
         // The flags a condact shows of its own: the turns played and the
         // score are where the game stands as much as a flag it names.
         static const QHash<QString, QList<int>> shown{
             {u"TURNS"_s, {adventure::Flag::TurnsLow, adventure::Flag::TurnsHigh}},
             {u"SCORE"_s, {adventure::Flag::Score}}};
-        db.forEachRow(u"SELECT condacts FROM ProcessTables"_s, {}, [&](const std::vector<QVariant> &r) {
-            const QStringList t = r[0].toString().split(u' ', Qt::SkipEmptyParts);
-            for (qsizetype i = 0; i < t.size();) {
-                out << shown.value(t.at(i).toUpper());
-                const Kinds k = kinds.value(t.at(i).toUpper());
-                for (int p = 1; p <= k.count && i + p < t.size(); ++p)
+        QHash<QString, Kinds> byName;
+        QHash<int, Kinds> byCode;
+        for (const auto &r : db.query(u"SELECT caname, canumparam, caparam1, caparam2, canum FROM CondActs"_s).rows) {
+            const QString name = r[0].toString().toUpper();
+            const Kinds k{std::clamp(r[1].toInt(), 0, 2), r[2].toInt(), r[3].toInt(), shown.value(name)};
+            byName.insert(name, k);
+            byCode.insert(r[4].toInt(), k);
+        }
+        // The entries as the engine plays them: by their numbers where the
+        // adventure keeps them, else by the condacts' names.
+        const bool numeric = engine::load::hasNumericCondActs(db);
+        const QString column = numeric ? u"numericcondacts"_s : u"condacts"_s;
+        db.forEachRow(u"SELECT "_s + column + u" FROM ProcessTables"_s, {}, [&](const std::vector<QVariant> &r) {
+            const QString text = r[0].toString();
+            // Numbers as the engine parts them (runs of printable characters
+            // but the blank); names at blanks.
+            std::vector<QStringView> t;
+            qsizetype start = -1;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                const char16_t c = i < text.size() ? text.at(i).unicode() : u' ';
+                const bool inToken = numeric ? c > 32 && c <= 126 : c != u' ';
+                if (inToken && start < 0)
+                    start = i;
+                else if (!inToken && start >= 0) {
+                    t.push_back(QStringView(text).mid(start, i - start));
+                    start = -1;
+                }
+            }
+            for (std::size_t i = 0; i < t.size();) {
+                const Kinds k = numeric ? byCode.value(t[i].toInt()) : byName.value(t[i].toString().toUpper());
+                out << k.shown;
+                for (int p = 1; p <= k.count && i + std::size_t(p) < t.size(); ++p)
                     if ((p == 1 ? k.first : k.second) == kFlagParameter)
-                        out << t.at(i + p).toInt();
-                i += 1 + k.count;
+                        out << t[i + std::size_t(p)].toInt();
+                i += 1 + std::size_t(k.count);
             }
         });
     } catch (const core::OrvixError &) {
@@ -156,23 +181,21 @@ QString QuotedFor(const QString &line, const QString &input, qsizetype longest)
             out.push_back(item);
         return out;
     };
-    const QStringView list = QStringView(one).mid(colon + 2);
-    const std::vector<QStringView> items = itemsOf(list);
-    // Upper case once for the whole list; an item whose case changes its
-    // parting (none known) is put in upper case alone.
-    const QString upper = list.toString().toUpper();
-    const std::vector<QStringView> upperItems = itemsOf(upper);
+    const std::vector<QStringView> items = itemsOf(QStringView(one).mid(colon + 2));
+    // A word is put in upper case only where its first letter may match a
+    // typed word's: a line may list thousands of items.
+    const auto named = [&typed](QStringView word) {
+        const QChar head = word.front();
+        if (head.unicode() < 128
+            && std::none_of(typed.begin(), typed.end(), [head](QStringView t) { return t.front() == head.toUpper(); }))
+            return false;
+        const QString upper = word.toString().toUpper();
+        return std::any_of(typed.begin(), typed.end(), [&upper](QStringView t) { return SameWord(upper, t); });
+    };
     std::vector<qsizetype> chosen;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        QString own;
-        if (upperItems.size() != items.size())
-            own = items[i].toString().toUpper();
-        const QStringView item = upperItems.size() == items.size() ? upperItems[i] : QStringView(own);
-        if (AnyWordOf(item, [&typed](QStringView n) {
-                return std::any_of(typed.begin(), typed.end(), [&n](QStringView t) { return SameWord(n, t); });
-            }))
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (AnyWordOf(items[i], named))
             chosen.push_back(qsizetype(i));
-    }
     if (chosen.empty())
         return Quoted(one, longest);
     // Every item that names a typed word is kept, however long they make it.
