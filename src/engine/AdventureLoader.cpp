@@ -467,6 +467,32 @@ LoadOutcome KeptReading::read(core::Connection &db)
     return outcome;
 }
 
+bool KeptReading::keepWithEntriesOf(const KeptReading &own, const KeptReading &entries)
+{
+    clear();
+    if (!own.m_read || !entries.m_read || !own.m_numeric || !entries.m_numeric)
+        return false;
+    auto s = std::make_unique<EngineState>(*own.m_read);
+    s->P = entries.m_read->P;
+    s->processTables = entries.m_read->processTables;
+    s->processItems = entries.m_read->processItems;
+    try {
+        checkEntryCodes(*s);
+    } catch (const LoadRefused &) {
+        return false;
+    }
+    m_numeric = true;
+    m_read = std::move(s);
+    return true;
+}
+
+bool KeptReading::readsEntriesAfter(const QStringList &tables) const
+{
+    return std::any_of(tables.begin(), tables.end(), [this](const QString &table) {
+        return (PartsOfTable(table.toLower(), m_numeric) & ProcessRows) != 0;
+    });
+}
+
 void KeptReading::setChanged(const QStringList &tables)
 {
     m_changed.clear();

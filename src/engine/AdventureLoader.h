@@ -64,9 +64,20 @@ public:
     // that change: a load after a change of them reads only those rows.
     LoadOutcome read(core::Connection &db);
     bool isKept() const { return m_read != nullptr; }
+    // Made of `own` with the process entries of `entries` in place of its
+    // own, reading nothing: the reading of `own`'s database with the other
+    // adventure's ProcessTables rows put there (the entries are read from
+    // those rows alone). Both must be kept and read by numbers; false, and
+    // nothing kept, when not, or when `own`'s condacts cannot play them.
+    // A later change of the entries is not logged: such a load reads them
+    // whole.
+    bool keepWithEntriesOf(const KeptReading &own, const KeptReading &entries);
     // The tables (any case, as the catalogue names them) that hold
     // otherwise than when the reading was made, for the loads from now on.
     void setChanged(const QStringList &tables);
+    // Whether a load after changes to `tables` reads the process entries
+    // from the database again.
+    bool readsEntriesAfter(const QStringList &tables) const;
     // The rows of the entries changed on `db` so far are taken as the
     // reading holds them (the reading was made of them as they stand now).
     void forgetChangedEntries(core::Connection &db) const;

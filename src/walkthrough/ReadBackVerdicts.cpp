@@ -461,38 +461,37 @@ private:
             const bool entries = !readBack && std::any_of(set.begin(), set.end(), [this](int c) {
                 return m_causes[size_t(c)].entriesOfReadBack;
             });
-            // The read-back's entries are kept in the copy before any set.
-            if (entries && !m_proof.keepReadBackEntries(*game.db))
-                return out;
+            const std::vector<core::RowChange> changes = m_proof.changesOf(set, readBack);
+            QStringList tables;
+            for (const core::RowChange &change : changes)
+                tables << change.table;
+            const bool changesEntries = std::any_of(changes.begin(), changes.end(), [](const core::RowChange &c) {
+                return c.table.compare(u"processtables"_s, Qt::CaseInsensitive) == 0;
+            });
             if (entries && game.reading && !game.readingWithEntries)
                 m_proof.readWithEntries(game);
-            // The changes stand for this replay only.
-            const core::Connection::Transaction changed(*game.db);
-            QString error;
             // With the read-back's entries taken, the reading made of them
             // is the one the set's other changes are read against.
             engine::KeptReading *reading = entries ? game.readingWithEntries.get() : game.reading.get();
-            if (entries) {
+            // The engine reads entries only as it loads: the read-back's
+            // stand in the copy's table only where a load reads them there
+            // (a set that changes them besides, whose rows no log names, is
+            // read whole), kept in the copy once, before any set.
+            const bool inTable = entries && (!reading || reading->readsEntriesAfter(tables));
+            if (inTable && !m_proof.keepReadBackEntries(*game.db))
+                return out;
+            if (inTable && changesEntries)
+                reading = nullptr;
+            // The changes stand for this replay only.
+            const core::Connection::Transaction changed(*game.db);
+            QString error;
+            if (inTable)
                 m_proof.takeReadBackEntries(*game.db);
-                if (reading)
-                    reading->forgetChangedEntries(*game.db);
-            }
-            const std::vector<core::RowChange> changes = m_proof.changesOf(set, readBack);
             if (!core::ApplyRowChanges(*game.db, changes, &error))
                 return out;
-            // The read-back's entries log no change of their own: a set that
-            // changes them besides is read whole.
-            if (entries && std::any_of(changes.begin(), changes.end(), [](const core::RowChange &c) {
-                    return c.table.compare(u"processtables"_s, Qt::CaseInsensitive) == 0;
-                }))
-                reading = nullptr;
             // Only the tables the set changed are read again.
-            if (reading) {
-                QStringList tables;
-                for (const core::RowChange &change : changes)
-                    tables << change.table;
+            if (reading)
                 reading->setChanged(tables);
-            }
             ReplayOptions options;
             options.anyType = true;
             options.anyAdventure = true;
@@ -659,6 +658,18 @@ void ReadBackProof::takeReadBackEntries(core::Connection &db)
 
 void ReadBackProof::readWithEntries(Game &game)
 {
+    // The read-back's own reading holds its entries as read from the very
+    // rows the copy would keep: they stand in the copy's reading, and
+    // nothing is read.
+    if (const Game &back = m_games[1]; game.reading && back.reading) {
+        auto kept = std::make_unique<engine::KeptReading>();
+        if (kept->keepWithEntriesOf(*game.reading, *back.reading)) {
+            game.readingWithEntries = std::move(kept);
+            return;
+        }
+    }
+    if (!keepReadBackEntries(*game.db))
+        return;
     // Read in a transaction of its own that is rolled back: the copy keeps
     // its own entries, and each set takes the read-back's again, in the
     // same rows.

@@ -185,3 +185,69 @@ TEST(KeptReading, ReplayWithTheWordsOfAnotherRuleReadsTheWordsAgain)
     EXPECT_EQ(play(4, &kept), byFour);
     EXPECT_EQ(play(0, &kept), byFive);
 }
+
+// A reading of the adventure made with another adventure's entries, neither
+// read again, plays as the adventure with the other's ProcessTables rows in
+// its own table, before and after a change of another table; entries whose
+// condacts the adventure lacks are refused.
+TEST(KeptReading, WithAnotherAdventuresEntriesPlaysAsTheCopyHoldingTheirRows)
+{
+    test::AdventureFixture f = test::TinyOrvAdventure();
+    QString error;
+    const QString path = f.write(tempPath(u"Tiny.tqx"_s), &error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    const QString otherPath = tempPath(u"Other.tqx"_s);
+    core::CloseDatabase();
+    ASSERT_TRUE(core::CopyDatabaseWithKey(path, core::DerivedPassword(path), otherPath,
+                                          core::DerivedPassword(otherPath), &error))
+        << error.toStdString();
+    const QString walkPath = test::writeFile(tempPath(u"Tiny - lamp.walk"_s), "LIGHT LAMP\nGET LAMP\nI\n");
+    const walkthrough::ReadResult read = walkthrough::ReadWalkthrough(walkPath);
+    ASSERT_TRUE(read.walk) << read.error.toStdString();
+    auto db = std::make_unique<core::Connection>();
+    core::Connection other;
+    ASSERT_EQ(db->open(path, core::DerivedPassword(path), &error), core::Connection::OpenStatus::Ok);
+    ASSERT_EQ(other.open(otherPath, core::DerivedPassword(otherPath), &error), core::Connection::OpenStatus::Ok);
+    // The other adventure's LIGHT LAMP shows another message, and its own
+    // texts differ, which its entries must not bring along.
+    other.execute(u"UPDATE processtables SET numericcondacts = ? WHERE condacts = 'PRESENT 0 MES 1 DONE'"_s,
+                  {f.numericCondacts(u"PRESENT 0 MES 2 DONE"_s)});
+    other.execute(u"UPDATE messages SET msgmsg = 'Not this one.' WHERE msgnum = 2"_s);
+    engine::KeptReading own, others, made;
+    ASSERT_TRUE(own.read(*db).ok);
+    ASSERT_TRUE(others.read(other).ok);
+    ASSERT_TRUE(made.keepWithEntriesOf(own, others));
+    const Played unchanged = Play(*read.walk, path, db, nullptr);
+
+    const core::Connection::Transaction undone(*db);
+    db->execute(u"DELETE FROM processtables"_s);
+    QStringList names;
+    for (const core::ColumnInfo &c : db->columns(u"processtables"_s))
+        names << core::QuoteIdentifier(c.name);
+    db->copyRowsFrom(other, u"SELECT "_s + names.join(u", "_s) + u" FROM processtables"_s,
+                     u"INSERT INTO processtables ("_s + names.join(u", "_s) + u") VALUES (?"_s
+                         + u", ?"_s.repeated(names.size() - 1) + u')');
+    const Played withRows = Play(*read.walk, path, db, nullptr);
+    ASSERT_NE(withRows, unchanged);
+    made.setChanged({});
+    EXPECT_EQ(Play(*read.walk, path, db, &made), withRows);
+    db->execute(u"UPDATE messages SET msgmsg = 'Bright now.' WHERE msgnum = 2"_s);
+    made.setChanged({u"Messages"_s});
+    EXPECT_FALSE(made.readsEntriesAfter({u"Messages"_s}));
+    EXPECT_TRUE(made.readsEntriesAfter({u"CondActs"_s}));
+    EXPECT_EQ(Play(*read.walk, path, db, &made), Play(*read.walk, path, db, nullptr));
+
+    // An entry running a condact the adventure has no row for (SHOUT, a
+    // MES of the other adventure's own).
+    other.execute(u"CREATE TEMP TABLE shout AS SELECT * FROM condacts WHERE caname = 'MES'"_s);
+    other.execute(u"UPDATE shout SET canum = 9999, caname = 'SHOUT'"_s);
+    other.execute(u"INSERT INTO condacts SELECT * FROM shout"_s);
+    QStringList shouted = f.numericCondacts(u"PRESENT 0 MES 2 DONE"_s).split(u' ');
+    shouted[2] = u"9999"_s;
+    other.execute(u"UPDATE processtables SET numericcondacts = ? WHERE condacts = 'PRESENT 0 MES 1 DONE'"_s,
+                  {shouted.join(u' ')});
+    engine::KeptReading shouting;
+    ASSERT_TRUE(shouting.read(other).ok);
+    EXPECT_FALSE(made.keepWithEntriesOf(own, shouting));
+    EXPECT_FALSE(made.isKept());
+}
