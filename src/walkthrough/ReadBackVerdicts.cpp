@@ -323,7 +323,7 @@ private:
     }
 
     // Lines that change a turn are tried by twos up to this many of them.
-    static constexpr std::size_t kPairedLines = 8;
+    static constexpr std::size_t kPairedLines = 12;
 
     static Set Sorted(Set set)
     {

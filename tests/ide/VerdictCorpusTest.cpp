@@ -25,9 +25,11 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <map>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -53,6 +55,9 @@ struct Game
 {
     const char *type; // "ORV", "Brenn", "Orvix"; "cellar" and "hall" for the games written by hand
     std::uint32_t seed;
+    // Every turn it answers otherwise is explained or follows: a set of
+    // the report's lines gives each.
+    bool allExplained = false;
 };
 
 void PrintTo(const Game &g, std::ostream *out)
@@ -74,6 +79,14 @@ std::vector<Game> Games()
     for (const char *type : {"Brenn", "ORV", "Orvix"})
         for (const std::uint32_t seed : seeds)
             out.push_back({type, seed});
+    // Its SAVE and LOAD turns need two of the nine lines that change them
+    // (a text left out and the line breaks written as words).
+    constexpr Game kNineLines{"Brenn", 51, true};
+    const auto same = [&](const Game &g) { return g.type == std::string_view(kNineLines.type) && g.seed == kNineLines.seed; };
+    if (const auto at = std::find_if(out.begin(), out.end(), same); at != out.end())
+        at->allExplained = true;
+    else
+        out.push_back(kNineLines);
     return out;
 }
 
@@ -398,6 +411,8 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
     }
     std::cout << g.type << " seed " << g.seed << ": " << explained << " explained, " << follows << " follow, "
               << unexplained << " unexplained, in " << timer.elapsed() << " ms" << std::endl;
+    if (g.allExplained)
+        EXPECT_EQ(unexplained, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, VerdictCorpus, ::testing::ValuesIn(Games()));
