@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+#include <utility>
+
 #include <algorithm>
 #include <map>
 
@@ -264,27 +267,22 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
                 }
             }
     // The notes of the rules the read-back plays under: each the reason of
-    // the change of type on a turn it covers.
-    const QString sentences = QString::fromUtf16(adventure::BrennOwnActions[0]);
-    if (back.notes.contains(u"  "_s + sentences)) {
+    // the change of type on a turn it covers (a line of several sentences;
+    // a longer typed word that the line of the game's words does not name).
+    const std::pair<const char16_t *, std::function<bool(const QString &)>> notes[] = {
+        {adventure::BrennOwnActions[0],
+         [conjunctions = back.conjunctions](const QString &input) { return SentencesOf(input, conjunctions) > 1; }},
+        {adventure::BrennOwnActions[1],
+         [named = back.wordRuleWords](const QString &input) { return TypesLongerWordOf(input, named, true); }},
+    };
+    for (const auto &[text, covers] : notes) {
+        const QString line = QString::fromUtf16(text);
+        if (!back.notes.contains(u"  "_s + line))
+            continue;
         walkthrough::Cause note;
-        note.line = sentences;
+        note.line = line;
         note.reason = true;
-        note.namesInput = [conjunctions = back.conjunctions](const QString &input) {
-            return SentencesOf(input, conjunctions) > 1;
-        };
-        out.push_back(std::move(note));
-    }
-    // The rule of the letters read, for a longer typed word that the line of
-    // the game's words does not name.
-    const QString letters = QString::fromUtf16(adventure::BrennOwnActions[1]);
-    if (back.notes.contains(u"  "_s + letters)) {
-        walkthrough::Cause note;
-        note.line = letters;
-        note.reason = true;
-        note.namesInput = [named = back.wordRuleWords](const QString &input) {
-            return TypesLongerWordOf(input, named, true);
-        };
+        note.namesInput = covers;
         out.push_back(std::move(note));
     }
     if (back.wordRuleLetters > 0) {
