@@ -36,6 +36,21 @@ enum class InputKind { Command, Answer, AnyKey };
 // a key pressed at a wait, or the input time-out.
 enum class TakenInput { Command, Answer, Key, TimeOut };
 
+// What came of a file dialog SAVE or LOAD opened: a game saved or loaded
+// under a file's name, nothing (the player cancelled, or the file could not
+// be written or read), or a file LOAD read and refused as no saved game of
+// the adventure. A recording keeps it, so that its replay does the same there.
+struct SavedGameChoice
+{
+    enum class Dialog { Save, Load };
+    enum class Outcome { Nothing, Done, Refused };
+    Dialog dialog = Dialog::Save;
+    Outcome outcome = Outcome::Nothing;
+    QString name; // the file's name without its folder (Done, Refused)
+
+    bool operator==(const SavedGameChoice &) const = default;
+};
+
 // Everything the engine asks of the window that plays it. The engine window is
 // one host; the recording host of the tests is another. Messages and file
 // choices go through the program's prompt service, not through the host.
@@ -57,6 +72,8 @@ public:
     // The engine took an input (`text`: the command or answer as typed),
     // before it prints anything of its own for it.
     virtual void inputTaken(TakenInput kind, const QString &text) {}
+    // A file dialog of SAVE or LOAD was answered, and this came of it.
+    virtual void savedGameChosen(const SavedGameChoice &choice) {}
     // The game has ended without a restart: the window offers only Exit (and
     // Save Walkthrough where it is offered).
     virtual void gameOver(bool startedFromIde) {}

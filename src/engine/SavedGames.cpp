@@ -47,23 +47,26 @@ void Engine::SAVE(bool &done)
             DESC(done);
         return;
     }
+    using Choice = SavedGameChoice;
+    const auto nothing = [this] { m_host.savedGameChosen({Choice::Dialog::Save, Choice::Outcome::Nothing, {}}); };
     QString path = core::prompts().saveFile(u"Save as an Orvix Save File"_s, kSaveFilter, QDir::currentPath());
     if (path.isEmpty())
-        return;
+        return nothing();
     path = withExtension(path, u".sav"_s);
     // Refused before the question: no answer makes the adventure a saved game.
     if (const QString refusal = core::LandingRefusal(path); !refusal.isEmpty()) {
         core::prompts().message(u"The game cannot be saved as "_s + path + u": "_s + refusal + u'.', u"Error"_s);
-        return;
+        return nothing();
     }
     if (!core::AskToReplace(path, u"File Exists"_s))
-        return;
+        return nothing();
     // Written beside and put in place whole, so a failure leaves any old file as it was.
     core::ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(WriteSaveGame(m_s)) < 0 || !file.commit()) {
         core::prompts().message(u"The game cannot be saved as "_s + path + u": "_s + file.errorString(), u"Error"_s);
-        return;
+        return nothing();
     }
+    m_host.savedGameChosen({Choice::Dialog::Save, Choice::Outcome::Done, QFileInfo(path).fileName()});
     DESC(done);
 }
 
@@ -71,7 +74,9 @@ void Engine::LOAD(bool &done)
 {
     const int trace1004 = m_s.flag(Flag::TraceFirst);
     const int trace1005 = m_s.flag(Flag::TraceSecond);
+    using Choice = SavedGameChoice;
     std::optional<QByteArray> bytes;
+    std::optional<QString> chosen; // the file's name, when the dialog gave the game
     if (SavedGameKeeper *keeper = savedGameKeeper()) {
         bytes = keeper->kept();
         if (!bytes)
@@ -79,20 +84,25 @@ void Engine::LOAD(bool &done)
     } else {
         const QString path =
             core::prompts().openFile(u"Open Existing Orvix Save File"_s, kSaveFilter, QDir::currentPath());
-        if (path.isEmpty())
-            return;
         // A pipe or a device would block the game or never end: only a file is read.
         QString error;
-        bytes = core::ReadBoundedFile(path, kLargestSaveFile, &error);
+        if (!path.isEmpty())
+            bytes = core::ReadBoundedFile(path, kLargestSaveFile, &error);
         if (!bytes) {
-            core::prompts().message(error, u"Error"_s);
+            if (!path.isEmpty())
+                core::prompts().message(error, u"Error"_s);
+            m_host.savedGameChosen({Choice::Dialog::Load, Choice::Outcome::Nothing, {}});
             return;
         }
+        chosen = QFileInfo(path).fileName();
     }
     m_s.blnRestart = false;
     // The whole file is read and checked before anything of the game changes.
     SaveFileFault fault = SaveFileFault::None;
     const std::optional<SavedPosition> position = ReadSaveGame(*bytes, m_s, &fault);
+    if (chosen)
+        m_host.savedGameChosen(
+            {Choice::Dialog::Load, position ? Choice::Outcome::Done : Choice::Outcome::Refused, *chosen});
     if (!position) {
         core::prompts().message(SaveFileFaultText(fault), u"Error"_s);
         m_s.blnRestart = true;

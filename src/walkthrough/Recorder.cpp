@@ -76,6 +76,12 @@ void Recorder::inputTaken(engine::TakenInput kind, const QString &text)
     m_walk.steps.push_back(std::move(step));
 }
 
+void Recorder::dialogChosen(const engine::SavedGameChoice &choice)
+{
+    if (m_started)
+        (m_walk.steps.empty() ? m_walk.openingDialogs : m_walk.steps.back().dialogs).push_back(choice);
+}
+
 Walkthrough Recorder::walkthrough(const AdventureIdentity &who)
 {
     closeAnswer();

@@ -32,6 +32,8 @@ public:
     void lineEnded();
     void screenCleared();
     void inputTaken(engine::TakenInput kind, const QString &text);
+    // What came of a SAVE or LOAD dialog, kept with the input it came in.
+    void dialogChosen(const engine::SavedGameChoice &choice);
 
     // Puts what the screen was given since the last input into the answer
     // it belongs to.

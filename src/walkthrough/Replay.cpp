@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -52,35 +53,75 @@ private:
     bool m_pendingWait = false;
 };
 
-// The games SAVE saves stay in the replay, in memory, and LOAD takes the one
-// saved last: the author's files are never touched, nothing is written to a
-// disk, and SAVE, a move and LOAD play as they were recorded. A LOAD before
-// any SAVE loads nothing, as when the player cancels.
+// The games SAVE saves stay in the replay, in memory, under the names the
+// recording gave them: the author's files are never touched, nothing is
+// written to a disk. At each dialog the replay does what the recording did
+// there (the step's dialogs): a cancelled SAVE or LOAD is cancelled again,
+// a game saved is kept under its name, LOAD takes the game kept under the
+// name loaded (none when the replay saved none there), and a file refused
+// is refused again. A step that recorded no dialog (one written by hand, or
+// recorded before dialogs were) saves, and LOAD takes the game saved last
+// (none before the first SAVE).
 class ReplaySaves final : public engine::SavedGameKeeper
 {
 public:
     bool keep(const QByteArray &bytes) override
     {
-        if (std::exchange(m_savedThisInput, true))
+        if (!m_choices->empty()) {
+            const engine::SavedGameChoice *choice = next(engine::SavedGameChoice::Dialog::Save);
+            if (!choice || choice->outcome != engine::SavedGameChoice::Outcome::Done)
+                return false;
+            m_byName[choice->name] = bytes;
+        } else if (std::exchange(m_savedThisInput, true)) {
             return false;
+        }
         m_lastSaved = bytes;
         return true;
     }
     std::optional<QByteArray> kept() override
     {
+        using Outcome = engine::SavedGameChoice::Outcome;
+        if (!m_choices->empty()) {
+            const engine::SavedGameChoice *choice = next(engine::SavedGameChoice::Dialog::Load);
+            if (!choice || choice->outcome == Outcome::Nothing)
+                return std::nullopt;
+            if (choice->outcome == Outcome::Refused)
+                return QByteArray(); // no saved game: refused as the file was
+            const auto found = m_byName.find(choice->name);
+            return found == m_byName.end() ? std::nullopt : std::optional<QByteArray>(found->second);
+        }
         if (!m_lastSaved || std::exchange(m_loadedThisInput, true))
             return std::nullopt;
         return m_lastSaved;
     }
-    // One SAVE and one LOAD are answered for each input: a game whose
+    // A new input, with what the recording did at its dialogs. Without
+    // them, one SAVE and one LOAD are answered for each input: a game whose
     // DESC after them runs a table that saves or loads again would
     // otherwise never end the turn; the next of the same input is
     // cancelled, as a player would cancel it.
-    void inputGiven() { m_savedThisInput = m_loadedThisInput = false; }
+    void inputGiven(const std::vector<engine::SavedGameChoice> &choices)
+    {
+        m_savedThisInput = m_loadedThisInput = false;
+        m_choices = &choices;
+        m_next = 0;
+    }
 
 private:
+    // The recording's next dialog, when it is of this kind; none: the
+    // recording opened no such dialog here, so none is answered.
+    const engine::SavedGameChoice *next(engine::SavedGameChoice::Dialog dialog)
+    {
+        if (m_next >= m_choices->size() || (*m_choices)[m_next].dialog != dialog)
+            return nullptr;
+        return &(*m_choices)[m_next++];
+    }
+
+    static inline const std::vector<engine::SavedGameChoice> kNone;
+    const std::vector<engine::SavedGameChoice> *m_choices = &kNone;
+    std::size_t m_next = 0;
     bool m_savedThisInput = false, m_loadedThisInput = false;
     std::optional<QByteArray> m_lastSaved;
+    std::map<QString, QByteArray> m_byName;
 };
 
 // Questions of the game during a replay: a message is not shown (there is
@@ -168,12 +209,18 @@ private:
     QString m_folder;
 };
 
+// What the recording did at the dialogs of the input about to be given.
+void GiveDialogs(const std::vector<engine::SavedGameChoice> &choices)
+{
+    if (auto *saves = dynamic_cast<ReplaySaves *>(engine::savedGameKeeper()))
+        saves->inputGiven(choices);
+}
+
 // Gives the engine one step; true when it took it.
 bool Feed(engine::Engine &engine, ReplayHost &host, const Recorder &recorder, const Step &step)
 {
     const std::size_t before = recorder.stepCount();
-    if (auto *saves = dynamic_cast<ReplaySaves *>(engine::savedGameKeeper()))
-        saves->inputGiven();
+    GiveDialogs(step.dialogs);
     switch (step.kind) {
     case StepKind::TimeOut: engine.timeoutFired(); break;
     case StepKind::Key:
@@ -246,6 +293,7 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         now.recorded = true;
         now.line = step.line;
         now.notes = step.notes; // the author's lines stay where they stood
+        now.dialogs = step.dialogs;
         out.turns.push_back(TurnOf(i + 1, step, now));
         if (options.states)
             out.turns.back().state = GameStateDigest(options.stateFlags);
@@ -363,6 +411,7 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     core::setRandomStart(walk.randomStart);
     recorder.begin(walk.randomStart);
     engine::engineState().WordLettersRead = options.wordLetters;
+    GiveDialogs(walk.openingDialogs);
     if (!engine.start()) {
         out.error = u"The adventure "_s + QFileInfo(adventurePath).fileName() + u" cannot be played."_s;
         return out;

@@ -92,10 +92,12 @@ struct ReplayOptions
 // `adventurePath`, from the walkthrough's random start, and compares each
 // answer with the recorded one. Answers compare by their words: where a
 // line breaks depends on the screen. The adventure is only read. The games
-// SAVE saves stay in this replay's memory, never on a disk, and LOAD takes
-// the one saved last (none before the first SAVE);
-// any other file the game asks for (SCRIPT) is refused, as when the player
-// cancels. The open adventure, if any, is closed (the caller opens it again).
+// SAVE saves stay in this replay's memory, never on a disk: at each dialog
+// the replay does what the step recorded there (Step::dialogs), a game
+// loaded being the one this replay saved under that name; a step that
+// recorded none saves, and LOAD takes the one saved last (none before the
+// first SAVE). Any other file the game asks for (SCRIPT) is refused, as when
+// the player cancels. The open adventure, if any, is closed (the caller opens it again).
 ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, const ReplayOptions &options = {});
 // The same for the walkthrough file `walkPath`; a damaged file is refused
 // (in error) naming its line.

@@ -26,6 +26,82 @@ const QString kKey = u"[key]"_s;
 const QString kTimeOut = u"[time-out]"_s;
 const QStringList kTypes{u"Brenn"_s, u"ORV"_s, u"Orvix"_s};
 
+// The lines of what the player did at a SAVE or LOAD dialog, for the writer
+// and the reader alike: the text, then the file's name and "]" when it names one.
+using Choice = engine::SavedGameChoice;
+struct ChoiceForm
+{
+    const char16_t *text;
+    Choice::Dialog dialog;
+    Choice::Outcome outcome;
+};
+constexpr ChoiceForm kChoiceForms[] = {
+    {u"[saved: ", Choice::Dialog::Save, Choice::Outcome::Done},
+    {u"[nothing saved]", Choice::Dialog::Save, Choice::Outcome::Nothing},
+    {u"[loaded: ", Choice::Dialog::Load, Choice::Outcome::Done},
+    {u"[not a saved game: ", Choice::Dialog::Load, Choice::Outcome::Refused},
+    {u"[nothing loaded]", Choice::Dialog::Load, Choice::Outcome::Nothing},
+};
+
+// A file's name on one line: a control character and "%" as "%" and two hex digits.
+QString EscapedName(const QString &name)
+{
+    QString out;
+    for (QChar c : name) {
+        if (c.unicode() < 32 || c.unicode() == 127 || c == u'%')
+            out += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The name again; a "%" not followed by two hex digits stands for itself.
+QString UnescapedName(const QString &field)
+{
+    const auto hex = [](QChar c) { return QStringView(u"0123456789ABCDEF").indexOf(c.toUpper()); };
+    QString out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field.at(i) == u'%' && i + 2 < field.size() && hex(field.at(i + 1)) >= 0 && hex(field.at(i + 2)) >= 0) {
+            out += QChar(char16_t(hex(field.at(i + 1)) * 16 + hex(field.at(i + 2))));
+            i += 2;
+        } else {
+            out += field.at(i);
+        }
+    }
+    return out;
+}
+
+QByteArray ChoiceLine(const Choice &choice)
+{
+    for (const ChoiceForm &form : kChoiceForms)
+        if (form.dialog == choice.dialog && form.outcome == choice.outcome) {
+            QString line = QString::fromUtf16(form.text);
+            if (choice.outcome != Choice::Outcome::Nothing)
+                line += EscapedName(choice.name) + u']';
+            return line.toUtf8();
+        }
+    return {};
+}
+
+// A line of what the player did at a dialog; false when the line is none.
+bool ReadChoice(const QString &line, Choice &choice, QString *error)
+{
+    for (const ChoiceForm &form : kChoiceForms) {
+        const QString text = QString::fromUtf16(form.text);
+        if (form.outcome == Choice::Outcome::Nothing ? line != text : !line.startsWith(text) || !line.endsWith(u']'))
+            continue;
+        choice = {form.dialog, form.outcome, {}};
+        if (form.outcome != Choice::Outcome::Nothing) {
+            choice.name = UnescapedName(line.mid(text.size(), line.size() - text.size() - 1));
+            if (choice.name.isEmpty())
+                *error = u"the line names no file."_s;
+        }
+        return true;
+    }
+    return false;
+}
+
 // A file's lines as text; the first refusal naming its line otherwise.
 struct Lines
 {
@@ -105,7 +181,7 @@ ReadResult ParseHandWritten(const Lines &lines, const QString &name)
         }
         if (const QString why = InputRefusal(line); !why.isEmpty())
             return {std::nullopt, LineRefusal(name, i, why)};
-        walk.steps.push_back(Step{StepKind::Command, line, QString(), false, int(i + 1), std::exchange(notes, {})});
+        walk.steps.push_back(Step{StepKind::Command, line, QString(), false, int(i + 1), std::exchange(notes, {}), {}});
     }
     walk.closingNotes = std::move(notes);
     if (walk.steps.empty())
@@ -207,6 +283,14 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
             (inSteps ? notes : walk.headNotes) << line;
             continue;
         }
+        if (Choice choice; ReadChoice(line, choice, &error)) {
+            if (!error.isEmpty())
+                return {std::nullopt, LineRefusal(name, i, error)};
+            // The dialogs of the last input read; before any, of the opening.
+            (walk.steps.empty() ? walk.openingDialogs : walk.steps.back().dialogs).push_back(std::move(choice));
+            inSteps = true;
+            continue;
+        }
         Step step;
         step.line = int(i + 1);
         if (ReadStep(line, step, &error)) {
@@ -234,6 +318,12 @@ void WriteNotes(QByteArray &out, const QStringList &notes)
 {
     for (const QString &note : notes)
         out += note.toUtf8() + '\n';
+}
+
+void WriteChoices(QByteArray &out, const std::vector<Choice> &choices)
+{
+    for (const Choice &choice : choices)
+        out += ChoiceLine(choice) + '\n';
 }
 
 } // namespace
@@ -331,6 +421,7 @@ QByteArray WalkthroughText(const Walkthrough &walk)
     out += "type: " + walk.type.toUtf8() + '\n';
     out += "random start: " + QByteArray::number(walk.randomStart) + '\n';
     WriteNotes(out, walk.headNotes);
+    WriteChoices(out, walk.openingDialogs);
     out += AnswerLines(walk.opening);
     for (const Step &step : walk.steps) {
         WriteNotes(out, step.notes);
@@ -341,6 +432,7 @@ QByteArray WalkthroughText(const Walkthrough &walk)
         case StepKind::TimeOut: out += kTimeOut.toUtf8(); break;
         }
         out += '\n';
+        WriteChoices(out, step.dialogs);
         out += AnswerLines(step.answer);
     }
     WriteNotes(out, walk.closingNotes);

@@ -29,6 +29,19 @@ namespace orvix::walkthrough {
 //     | what followed a key pressed at a wait
 //     [time-out]
 //     | what followed the input time-out
+//     > SAVE
+//     [saved: castle.sav]
+//     | the answer to the command
+//
+// After an input, what the player did at each file dialog SAVE or LOAD
+// opened for it, in order: "[saved: <file>]", "[nothing saved]",
+// "[loaded: <file>]", "[not a saved game: <file>]" (a file LOAD read and
+// refused) or "[nothing loaded]" (cancelled, or a file that could not be
+// read); the file by its name alone, a control character or "%" in it
+// written "%" and two hex digits. Such lines before the first input are the
+// opening's. A replay does at each dialog what they say, in a place of its
+// own (a game loaded is one the replay saved under that name); an input
+// with none of them saves and loads as a walkthrough written by hand does.
 //
 // After "> " or ">> " the input stands as it was typed, blanks included: a
 // command of blanks is one (the engine takes every line but an empty one).
@@ -53,6 +66,9 @@ struct Step
     bool recorded = false; // false for a step written by hand, or added since
     int line = 0;       // the line of the file the step stands on (0: not read from a file)
     QStringList notes;  // the author's notes and blank lines before the step, as written
+    // What the player did at each SAVE or LOAD dialog of the step, in order
+    // (none: the step opened none, or it was written by hand).
+    std::vector<engine::SavedGameChoice> dialogs;
 };
 
 struct Walkthrough
@@ -63,6 +79,7 @@ struct Walkthrough
     quint32 randomStart = 1;
     QString opening;   // what the screen showed before the first input
     bool openingRecorded = false;
+    std::vector<engine::SavedGameChoice> openingDialogs; // those of the opening, before the first input
     std::vector<Step> steps;
     bool handWritten = false;
     QStringList headNotes;    // the author's notes among the heading's lines (before the opening)

@@ -228,6 +228,21 @@ TEST_F(Walkthroughs, SaveAndLoadReplayAsRecorded)
     EXPECT_EQ(QDir(tempPath(u"saves"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"mine.sav"_s});
 }
 
+// A SAVE and a LOAD cancelled in their file dialogs while recording are
+// cancelled again in the replay: the unchanged adventure plays as recorded.
+TEST_F(Walkthroughs, ACancelledSaveAndLoadReplayAsRecorded)
+{
+    test::prompts()
+        .expectSaveFile(u"Save as an Orvix Save File"_s, QString())
+        .expectOpenFile(u"Open Existing Orvix Save File"_s, QString());
+    ASSERT_NO_FATAL_FAILURE(recordInRunAndTest({u"SAVE"_s, u"LOAD"_s, u"LOOK"_s}, u"cancelled"_s));
+    const walkthrough::ReadResult read = walkthrough::ReadWalkthrough(tempPath(u"games/Walk - cancelled.walk"_s));
+    ASSERT_TRUE(read.walk) << read.error.toStdString();
+    ASSERT_EQ(read.walk->steps.size(), 3u);
+    EXPECT_TRUE(read.walk->steps[0].answer.contains(u"Nothing was saved."_s)) << read.walk->steps[0].answer.toStdString();
+    replayInWindow([](ide::frmWalkthroughs &walks) { EXPECT_EQ(listed(walks, 0), u"cancelled - plays as recorded"_s); });
+}
+
 // Accept keeps the author's notes and blank lines where they stood, in a
 // walkthrough written by hand and once it is recorded.
 TEST_F(Walkthroughs, AcceptKeepsNotesAndBlankLines)

@@ -22,6 +22,9 @@ inline void FollowWithRecorder(PlayHarness &game, walkthrough::Recorder &recorde
     game.host.listener.inputTaken = [&recorder](engine::TakenInput kind, const QString &text) {
         recorder.inputTaken(kind, text);
     };
+    game.host.listener.savedGameChosen = [&recorder](const engine::SavedGameChoice &choice) {
+        recorder.dialogChosen(choice);
+    };
 }
 
 // What a recorded play of a script gave.

@@ -56,6 +56,54 @@ TEST(WalkthroughFile, ReadsWhatItWrites)
     EXPECT_EQ(WalkthroughText(*reread.walk), again);
 }
 
+// What the player did at each SAVE and LOAD dialog stands after the input, by
+// the file's name alone, a control character and "%" written as "%" and two
+// hex digits; lines before the first input are the opening's, and one among
+// an answer's lines is its input's. A file without them reads as before.
+TEST(WalkthroughFile, DialogsAreReadAndWrittenWithTheirInput)
+{
+    using Choice = orvix::engine::SavedGameChoice;
+    const QByteArray text = "Orvix walkthrough\n"
+                            "adventure: Castle\n"
+                            "title: The Castle\n"
+                            "type: ORV\n"
+                            "random start: 42\n"
+                            "[nothing loaded]\n"
+                            "| Welcome.\n"
+                            "> SAVE\n"
+                            "[nothing saved]\n"
+                            "[saved: a%25b%0A]c.sav]\n"
+                            "| Saved.\n"
+                            "> LOAD\n"
+                            "| Loaded.\n"
+                            "[loaded: a%25b%0A]c.sav]\n"
+                            "[not a saved game: 50%.sav]\n";
+    const ReadResult read = ParseWalkthrough(text, u"Castle - d.walk"_s);
+    ASSERT_TRUE(read.walk) << read.error.toStdString();
+    const Walkthrough &w = *read.walk;
+    const QString name = u"a%b\n]c.sav"_s;
+    EXPECT_EQ(w.openingDialogs, (std::vector<Choice>{{Choice::Dialog::Load, Choice::Outcome::Nothing, {}}}));
+    ASSERT_EQ(w.steps.size(), 2u);
+    EXPECT_EQ(w.steps[0].dialogs, (std::vector<Choice>{{Choice::Dialog::Save, Choice::Outcome::Nothing, {}},
+                                                       {Choice::Dialog::Save, Choice::Outcome::Done, name}}));
+    EXPECT_EQ(w.steps[1].dialogs, (std::vector<Choice>{{Choice::Dialog::Load, Choice::Outcome::Done, name},
+                                                       {Choice::Dialog::Load, Choice::Outcome::Refused, u"50%.sav"_s}}));
+    EXPECT_EQ(w.steps[1].answer, u"Loaded."_s);
+    // Written back after their input, before its answer.
+    const QByteArray written = WalkthroughText(w);
+    EXPECT_TRUE(written.contains("> LOAD\n[loaded: a%25b%0A]c.sav]\n[not a saved game: 50%25.sav]\n| Loaded.\n"))
+        << written.toStdString();
+    const ReadResult again = ParseWalkthrough(written, u"Castle - d.walk"_s);
+    ASSERT_TRUE(again.walk) << again.error.toStdString();
+    EXPECT_EQ(WalkthroughText(*again.walk), written);
+
+    for (const QByteArray &bad : {QByteArray("[saved: ]"), QByteArray("[loaded: x.sav"), QByteArray("[nothing saved ]")}) {
+        const ReadResult refused = ParseWalkthrough(text + bad + '\n', u"w.walk"_s);
+        EXPECT_FALSE(refused.walk) << bad.toStdString();
+        EXPECT_TRUE(refused.error.startsWith(u"Line 16 of w.walk: "_s)) << refused.error.toStdString();
+    }
+}
+
 TEST(WalkthroughFile, HandWrittenIsCommandsOnly)
 {
     const ReadResult read = ParseWalkthrough("# to the garden\nN\n\nGET BALL\nÉTÉ\n", u"h.walk"_s);
@@ -181,12 +229,12 @@ TEST(WalkthroughFile, NeverWritesWhatTheReaderRefuses)
     huge.title = u"The Castle"_s;
     huge.type = u"ORV"_s;
     const QString answer = QString(99, u'x');
-    huge.steps.assign(700000, Step{StepKind::Command, u"LOOK"_s, answer, true, 0, {}});
+    huge.steps.assign(700000, Step{StepKind::Command, u"LOOK"_s, answer, true, 0, {}, {}});
     Walkthrough longLine;
     longLine.adventure = huge.adventure;
     longLine.title = huge.title;
     longLine.type = huge.type;
-    longLine.steps.assign(1, Step{StepKind::Command, u"LOOK"_s, QString(2 * 1024 * 1024, u'y'), true, 0, {}});
+    longLine.steps.assign(1, Step{StepKind::Command, u"LOOK"_s, QString(2 * 1024 * 1024, u'y'), true, 0, {}, {}});
     const struct
     {
         const char *what;

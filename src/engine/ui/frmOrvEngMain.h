@@ -123,6 +123,7 @@ public:
     void stopTimeoutTimer() override;
     void inputAwaited(InputKind kind) override;
     void inputTaken(TakenInput kind, const QString &text) override;
+    void savedGameChosen(const SavedGameChoice &choice) override;
     void gameOver(bool startedFromIde) override;
     void loadingStarted() override;
     void setCaption(const QString &caption) override;

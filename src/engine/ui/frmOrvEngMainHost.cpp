@@ -114,6 +114,11 @@ void frmOrvEngMain::inputTaken(TakenInput kind, const QString &text)
     m_recorder.inputTaken(kind, text);
 }
 
+void frmOrvEngMain::savedGameChosen(const SavedGameChoice &choice)
+{
+    m_recorder.dialogChosen(choice);
+}
+
 void frmOrvEngMain::gameOver(bool startedFromIde)
 {
     TimerTimeOut->stop();

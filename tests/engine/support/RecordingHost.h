@@ -80,6 +80,11 @@ public:
         if (listener.inputTaken)
             listener.inputTaken(kind, text);
     }
+    void savedGameChosen(const engine::SavedGameChoice &choice) override
+    {
+        if (listener.savedGameChosen)
+            listener.savedGameChosen(choice);
+    }
 
     engine::InputKind lastInput = engine::InputKind::Command;
     int inputRequests = 0;
@@ -99,6 +104,7 @@ public:
         std::function<void()> lineEnded;
         std::function<void()> screenCleared;
         std::function<void(engine::TakenInput, const QString &)> inputTaken;
+        std::function<void(const engine::SavedGameChoice &)> savedGameChosen;
     } listener;
     int lineWidthForPictures = 0;
     // The range of stack addresses seen while printing: how deep the engine
