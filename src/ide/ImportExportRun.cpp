@@ -561,6 +561,7 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
         for (const QString &line : played.lines)
             held.addToStatusCR(line);
         outcome.unexplainedWalkthroughs = played.unexplained;
+        outcome.unreplayableWalkthroughs = played.unreplayable;
     }
     if (!back.readable) {
         workFile.drop();
@@ -619,9 +620,9 @@ RunOutcome WriteAndReadBack(const QString &format, const QString &target, format
 
 } // namespace
 
-QString ExportFinishedLine(int differences, int unexplainedWalkthroughs)
+QString ExportFinishedLine(int differences, int unexplainedWalkthroughs, int unreplayableWalkthroughs)
 {
-    const QString walks = walkthrough::UnexplainedWalkthroughsText(unexplainedWalkthroughs);
+    const QString walks = walkthrough::UnexplainedWalkthroughsText(unexplainedWalkthroughs, unreplayableWalkthroughs);
     if (differences == 0)
         return walks.isEmpty() ? u"Export finished"_s : u"Export finished; "_s + walks + u", listed above"_s;
     return u"Export finished with "_s + QString::number(differences)

@@ -123,8 +123,10 @@ struct RunOutcome
     QString message;       // why it did not run or failed; empty when done
     int differences = 0;   // an export's: what its file reads back otherwise, each named in the log
     // An export's: the author's walkthroughs its read-back answers otherwise,
-    // where no line of the report explains it.
+    // where no line of the report explains it; and apart from them, those
+    // that could not be replayed.
     int unexplainedWalkthroughs = 0;
+    int unreplayableWalkthroughs = 0;
     // An export's: the lines of its report as causes of answers, which its
     // read-back's turns are judged by.
     std::vector<walkthrough::Cause> causes;
@@ -148,10 +150,11 @@ RunOutcome ImportIt(const QString &format, const QString &sourcePath, const QStr
 
 // The export's last line in the status: "Export finished", with the count
 // when its file reads back otherwise ("Export finished with 12 differences,
-// listed above"), and the walkthroughs the read-back answers otherwise,
+// listed above"), the walkthroughs the read-back answers otherwise,
 // unexplained ("; 1 walkthrough answers otherwise on the read-back,
-// unexplained").
-QString ExportFinishedLine(int differences, int unexplainedWalkthroughs = 0);
+// unexplained"), and those that cannot be replayed ("; 1 walkthrough cannot
+// be replayed").
+QString ExportFinishedLine(int differences, int unexplainedWalkthroughs = 0, int unreplayableWalkthroughs = 0);
 
 // The main button in mode "Export": has `verify` examine the open adventure
 // for `format` and writes nothing unless it passed; then asks before

@@ -387,7 +387,8 @@ void frmSrcImport::cmdImport_Click()
         cmdImport->setEnabled(false);
         cmdPrint->setEnabled(true);
         if (!importing)
-            AddToStatusCR(ExportFinishedLine(outcome.differences, outcome.unexplainedWalkthroughs));
+            AddToStatusCR(ExportFinishedLine(outcome.differences, outcome.unexplainedWalkthroughs,
+                                               outcome.unreplayableWalkthroughs));
         return;
     }
     if (outcome.declined) {

@@ -48,7 +48,7 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
         }
         if (!judged.error.isEmpty()) {
             out.lines << u"  "_s + name + u": cannot be replayed: "_s + judged.error;
-            ++out.unexplained;
+            ++out.unreplayable;
             continue;
         }
         QStringList found;
@@ -148,13 +148,17 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
     return out;
 }
 
-QString UnexplainedWalkthroughsText(int unexplained)
+QString UnexplainedWalkthroughsText(int unexplained, int unreplayable)
 {
-    if (unexplained <= 0)
-        return {};
-    return QString::number(unexplained)
-           + (unexplained == 1 ? u" walkthrough answers"_s : u" walkthroughs answer"_s)
-           + u" otherwise on the read-back, unexplained"_s;
+    QStringList parts;
+    if (unexplained > 0)
+        parts << QString::number(unexplained)
+                     + (unexplained == 1 ? u" walkthrough answers"_s : u" walkthroughs answer"_s)
+                     + u" otherwise on the read-back, unexplained"_s;
+    if (unreplayable > 0)
+        parts << QString::number(unreplayable)
+                     + (unreplayable == 1 ? u" walkthrough cannot"_s : u" walkthroughs cannot"_s) + u" be replayed"_s;
+    return parts.join(u"; "_s);
 }
 
 } // namespace orvix::walkthrough

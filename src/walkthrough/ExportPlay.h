@@ -20,7 +20,8 @@ namespace orvix::walkthrough {
 struct ExportPlay
 {
     QStringList lines;   // the status lines; none when the adventure has no walkthroughs
-    int unexplained = 0; // walkthroughs with a turn unexplained, or that could not be replayed
+    int unexplained = 0;  // walkthroughs with a turn unexplained
+    int unreplayable = 0; // walkthroughs that could not be replayed (none of their turns was judged)
     bool cancelled = false; // `going` stopped the replays: the lines are not the whole proof
 };
 
@@ -49,8 +50,10 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
 QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdventure,
                                const std::function<bool(const WalkthroughSet::Place &)> &going = {});
 
-// The part of an export's finishing line about its walkthroughs: "" when none
-// answers otherwise unexplained.
-QString UnexplainedWalkthroughsText(int unexplained);
+// The part of an export's finishing line about its walkthroughs, each count
+// apart: "1 walkthrough answers otherwise on the read-back, unexplained",
+// "2 walkthroughs cannot be replayed", both joined by "; ", or "" when both
+// counts are 0.
+QString UnexplainedWalkthroughsText(int unexplained, int unreplayable = 0);
 
 } // namespace orvix::walkthrough

@@ -227,6 +227,46 @@ TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBa
     }
 }
 
+// The finishing line counts what happened: a walkthrough that cannot be
+// replayed (a TAB in its second command) is counted as such, apart from those
+// the read-back answers otherwise, and none of those is said.
+TEST_F(WalkthroughExport, TheFinishingLineCountsAWalkthroughThatCannotBeReplayedApart)
+{
+    const QString game = create(u"ORV"_s, u"Finish.tqx"_s);
+    open(game);
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"win"_s, "LOOK\nGET LAMP\nNORTH\n"));
+    test::writeFile(walkthrough::WalkthroughPath(game, u"tabbed"_s), "LOOK\nGET\tLAMP\n");
+    open(game);
+    test::RecordingReporter reporter;
+    const ide::RunOutcome exported =
+        ide::ExportIt(u"PCORV"_s, tempPath(u"out/Finish.sce"_s), reporter, [](const QString &) { return true; });
+    ASSERT_TRUE(exported.done) << exported.message.toStdString() << reporter.status.toStdString();
+    EXPECT_TRUE(reporter.status.contains(u"  tabbed: cannot be replayed: Line 2 of Finish - tabbed.walk: the command "
+                                         u"holds a control character."_s))
+        << reporter.status.toStdString();
+    EXPECT_EQ(exported.unexplainedWalkthroughs, 0) << reporter.status.toStdString();
+    EXPECT_EQ(exported.unreplayableWalkthroughs, 1);
+    const QString line = ide::ExportFinishedLine(exported.differences, exported.unexplainedWalkthroughs,
+                                                 exported.unreplayableWalkthroughs);
+    EXPECT_TRUE(line.endsWith(u"1 walkthrough cannot be replayed, listed above"_s)) << line.toStdString();
+    EXPECT_FALSE(line.contains(u"answers otherwise"_s)) << line.toStdString();
+    core::CloseDatabase();
+
+    const struct
+    {
+        int differences, unexplained, unreplayable;
+        const char16_t *line;
+    } lines[] = {
+        {0, 0, 0, u"Export finished"},
+        {0, 1, 0, u"Export finished; 1 walkthrough answers otherwise on the read-back, unexplained, listed above"},
+        {0, 0, 2, u"Export finished; 2 walkthroughs cannot be replayed, listed above"},
+        {3, 2, 1, u"Export finished with 3 differences; 2 walkthroughs answer otherwise on the read-back, unexplained; "
+                  u"1 walkthrough cannot be replayed, listed above"},
+    };
+    for (const auto &c : lines)
+        EXPECT_EQ(ide::ExportFinishedLine(c.differences, c.unexplained, c.unreplayable), QString::fromUtf16(c.line));
+}
+
 // An import kept in another folder than its file: the walkthroughs beside the
 // file are not the new adventure's (Tools > Walkthroughs does not list them),
 // and the import says so instead of replaying them.
