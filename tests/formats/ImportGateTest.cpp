@@ -297,7 +297,7 @@ TEST_F(ImportGate, ARefusedLineIsQuotedOnlyFromTheFileThatWasRead)
             EXPECT_TRUE(result.message.startsWith(place) || result.message.startsWith(u"Line "_s + QString::number(at + 1)))
                 << result.message.toStdString();
             if (c.quoted)
-                EXPECT_TRUE(result.message.endsWith(said + u": \"MESSAGE   256\""_s)) << result.message.toStdString();
+                EXPECT_TRUE(result.message.endsWith(said + u": \""_s + lines.at(at) + u"\""_s)) << result.message.toStdString();
             else
                 EXPECT_TRUE(result.message.endsWith(said)) << result.message.toStdString();
             expectAsItWas();
