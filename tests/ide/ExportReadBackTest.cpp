@@ -716,8 +716,10 @@ TEST_F(ExportReadBack, ABlankPictureNameIsNoPicture)
         const ide::RunOutcome out = ide::ExportIt(c.format, tempPath(u"out/blank."_s + c.format), r,
                                                   [](const QString &) { return true; });
         EXPECT_TRUE(out.done) << out.message.toStdString();
-        EXPECT_FALSE(r.status.contains(u"Location 1"_s)) << r.status.toStdString();
-        EXPECT_EQ(r.status.contains(u"picture files are not carried"_s), !c.carriesFiles) << r.status.toStdString();
+        const QStringList named = r.status.split(u"\r\n"_s).filter(u"picture files are not carried"_s);
+        EXPECT_EQ(named.size(), c.carriesFiles ? 0 : 1) << r.status.toStdString();
+        for (const QString &line : named)
+            EXPECT_TRUE(line.endsWith(u": Location 2"_s)) << line.toStdString();
     }
 }
 
