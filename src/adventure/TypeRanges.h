@@ -68,4 +68,13 @@ bool IsPictureType(const QString &type);
 // "Picture or Subroutine", as a refusal names them.
 QString PictureTypesText();
 
+// Whether a stored picture file name (a location's PicLoc, a picture's
+// PicName, the default or About picture) names a picture at all: the
+// location editor stores a single blank for none, and blanks alone are none
+// wherever a picture is looked for.
+inline bool NamesPictureFile(const QString &name)
+{
+    return !name.trimmed().isEmpty();
+}
+
 } // namespace orvix::adventure

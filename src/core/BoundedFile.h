@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace orvix::core {
 
 // Every file the program reads whole is read through here: a regular file
@@ -29,9 +31,29 @@ QString FileRefusal(const QString &path, qint64 largest = -1);
 // "<stored> is outside the adventure's folder." for a path that leads out of it.
 QString OutsideFolderRefusal(const QString &stored);
 
+// What a regular file was when it was read: the same file read again holds
+// the same bytes only while all of it is as it was.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0; // in nanoseconds
+    bool operator==(const FileIdentity &) const = default;
+};
+
 // The bytes of the file at `path`; nullopt and *error (FileRefusal's reason,
 // or "Cannot open <path>: ...") when it cannot be read or breaks the rules above.
-std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 largest, QString *error = nullptr);
+// The file is opened without blocking and looked at through its handle, so
+// a pipe put in its place after the look is refused, never waited on.
+// *identity (when given) is the file that was read.
+std::optional<QByteArray> ReadBoundedFile(const QString &path, qint64 largest, QString *error = nullptr,
+                                          FileIdentity *identity = nullptr);
+
+// `size` bytes from `from` of the file at `path`, only while it is still the
+// regular file `identity` names (opened without blocking, looked at through
+// its handle); nullopt when it is gone, changed, or anything else.
+std::optional<QByteArray> ReadSameFile(const QString &path, const FileIdentity &identity, qint64 from, qint64 size);
 
 // The same for the regular file standing at `path` itself (`largest` is a
 // bound here, never negative): a symbolic link there is refused ("<path> is a

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 
 #define SQLITE_HAS_CODEC 1
@@ -283,11 +284,26 @@ bool diskRefusedWrite(sqlite3 *db)
 }
 
 // Why the disk refused a write on `db`, in the system's words where it
-// said any ("No space left on device"), else the engine's.
+// said any ("No space left on device"), else the engine's. The engine keeps
+// no system error for a write the disk took in part, which only a full disk
+// does: that is said as the system says a full disk.
 QString diskReason(sqlite3 *db, int rc)
 {
     const int code = sqlite3_system_errno(db);
+    if (code == 0 && sqlite3_extended_errcode(db) == SQLITE_FULL)
+        return qt_error_string(ENOSPC);
     return code != 0 ? qt_error_string(code) : engineMessage(db, rc);
+}
+
+QMutex g_diskRefusalLock;
+DiskRefusal g_diskRefusal;
+
+// Keeps the disk's refusal of a write on `path` for LastDiskRefusal.
+QString noteDiskRefusal(const QString &path, const QString &reason)
+{
+    const QMutexLocker locker(&g_diskRefusalLock);
+    g_diskRefusal = {g_diskRefusal.count + 1, path, reason};
+    return reason;
 }
 
 } // namespace
@@ -326,13 +342,20 @@ bool Connection::create(const QString &path, const QString &key, QString *error)
         // A work file is named as the file the user chose, which it is made for.
         if (error)
             *error = u"Cannot create "_s + NamedForUser(path) + u": "_s
-                     + (diskRefusedWrite(m_db) ? diskReason(m_db, SQLITE_ERROR) : engineMessage(m_db, SQLITE_ERROR));
+                     + (diskRefusedWrite(m_db) ? noteDiskRefusal(path, diskReason(m_db, SQLITE_ERROR))
+                                               : engineMessage(m_db, SQLITE_ERROR));
         close();
         QFile::remove(path);
         return false;
     }
     setPageCache(m_db);
     return true;
+}
+
+DiskRefusal LastDiskRefusal()
+{
+    const QMutexLocker locker(&g_diskRefusalLock);
+    return g_diskRefusal;
 }
 
 void Connection::close()
@@ -359,7 +382,8 @@ void Connection::fail(const QString &what, int rc) const
     // A full disk is no fault of the statement: the user is told which file
     // could not grow, and why, without it.
     if (m_db && !m_path.isEmpty() && diskRefusedWrite(m_db))
-        throw DatabaseError(NamedForUser(m_path) + u" cannot be written: "_s + diskReason(m_db, rc), rc, reason);
+        throw DatabaseError(NamedForUser(m_path) + u" cannot be written: "_s + noteDiskRefusal(m_path, diskReason(m_db, rc)),
+                            rc, reason);
     throw DatabaseError(what + u": "_s + reason, rc, reason);
 }
 

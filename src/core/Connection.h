@@ -234,4 +234,16 @@ bool CopyDatabaseWithKey(const QString &source, const QString &sourceKey, const 
 bool ExportWithKey(const QString &path, const QString &currentKey, const QString &newKey,
                    QString *error = nullptr);
 
+// The last write a disk refused on a database file of this program (full,
+// or past the size the system allows a file): the file and why, in the
+// system's words. `count` grows with each, so that a caller tells a refusal
+// during its own work from an older one.
+struct DiskRefusal
+{
+    quint64 count = 0;
+    QString path;
+    QString reason;
+};
+DiskRefusal LastDiskRefusal();
+
 } // namespace orvix::core

@@ -187,7 +187,8 @@ qsizetype LineEndIn(const Data &data, qsizetype start)
 std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QString *error, int *longLine,
                                                          qint64 largest, bool detectUtf8)
 {
-    std::optional<QByteArray> bytes = ReadBoundedFile(path, largest, error);
+    FileIdentity identity;
+    std::optional<QByteArray> bytes = ReadBoundedFile(path, largest, error, &identity);
     if (!bytes)
         return nullptr;
     const bool bom = bytes->startsWith("\xEF\xBB\xBF");
@@ -205,6 +206,7 @@ std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QS
     stream->m_starts = LineStarts(*bytes, bom ? 3 : 0);
     stream->m_sinceYield.start();
     stream->m_path = path;
+    stream->m_identity = identity;
     stream->m_utf8 = utf8;
     stream->m_endsMidLine = !bytes->isEmpty() && !bytes->endsWith('\n') && !bytes->endsWith('\r');
     stream->m_bytes = std::move(*bytes);
@@ -256,31 +258,35 @@ void TextLineStream::readLinesAgainFromFile()
     m_starts = std::vector<qsizetype>();
 }
 
-QString TextLineStream::lineFromFile(qsizetype index) const
+std::optional<QString> TextLineStream::lineFromFile(qsizetype index) const
 {
     const size_t block = size_t(index / LinesPerBlock);
     if (block + 1 >= m_blockStarts.size())
-        return QString();
+        return std::nullopt;
     const qsizetype from = m_blockStarts[block], size = m_blockStarts[block + 1] - from;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
-        return QString();
-    const QByteArray bytes = file.read(size);
-    if (bytes.size() != size || qHash(QByteArrayView(bytes)) != m_blockHashes[block])
-        return QString();
-    const std::vector<qsizetype> starts = LineStarts(bytes, 0);
+    const std::optional<QByteArray> bytes = ReadSameFile(m_path, m_identity, from, size);
+    if (!bytes || qHash(QByteArrayView(*bytes)) != m_blockHashes[block])
+        return std::nullopt;
+    const std::vector<qsizetype> starts = LineStarts(*bytes, 0);
     const size_t at = size_t(index % LinesPerBlock);
     if (at >= starts.size())
-        return QString();
-    const qsizetype start = starts[at], end = LineEndIn(bytes, start);
-    const QByteArrayView line(bytes.constData() + start, end - start);
+        return std::nullopt;
+    const qsizetype start = starts[at], end = LineEndIn(*bytes, start);
+    const QByteArrayView line(bytes->constData() + start, end - start);
     return m_utf8 ? QString::fromUtf8(line) : fromCp1252(line);
+}
+
+std::optional<QString> TextLineStream::lineAsRead(int number) const
+{
+    if (number < 1 || number > lineCount())
+        return std::nullopt;
+    return m_onDisk ? lineFromFile(number - 1) : std::optional<QString>(line(number - 1));
 }
 
 QString TextLineStream::line(qsizetype index) const
 {
     if (m_onDisk)
-        return lineFromFile(index);
+        return lineFromFile(index).value_or(QString());
     const qsizetype start = m_starts[size_t(index)], end = lineEnd(index);
     if (m_isText)
         return m_text.mid(start, end - start);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvix::core {
@@ -49,6 +50,9 @@ public:
     // Line `number` (1 first) as read, wherever the stream stands; empty
     // outside the file.
     QString lineAt(int number) const { return number >= 1 && number <= lineCount() ? line(number - 1) : QString(); }
+    // The same, or nullopt where the line cannot be given as it was read:
+    // outside the file, or read again from a file gone or changed since.
+    std::optional<QString> lineAsRead(int number) const;
     const QString &path() const { return m_path; }
     // The file was decoded as UTF-8 (byte-order mark, or openText's choice).
     bool usedUtf8() const { return m_utf8; }
@@ -63,9 +67,11 @@ public:
     // Once a file has been read through and only some of its lines will be
     // asked for again (to quote them): its bytes are let go, and a line is
     // read again from the file when asked for, a block of lines at a time.
-    // Each block is known by a hash of its bytes: a line of a file changed
-    // since is empty, never another line's text. Nothing changes for a
-    // stream over text.
+    // A line is read again only while the file is the regular file that was
+    // read (never waiting on what stands in its place), and each block is
+    // known by a hash of its bytes: a line of a file gone or changed since is
+    // empty (lineAsRead: none), never another line's text. Nothing changes
+    // for a stream over text.
     void readLinesAgainFromFile();
 
 private:
@@ -75,8 +81,9 @@ private:
     qsizetype lineEnd(qsizetype index) const;
     QString line(qsizetype index) const;
     // Line `index` read again from the file (readLinesAgainFromFile).
-    QString lineFromFile(qsizetype index) const;
+    std::optional<QString> lineFromFile(qsizetype index) const;
     QString m_path;
+    FileIdentity m_identity; // the file the bytes were read from
     bool m_utf8 = false;
     bool m_endsMidLine = false;
     // The file's bytes, or the text of a stream over text, held once with

@@ -3,6 +3,7 @@
 
 #include "Engine.h"
 
+#include "adventure/TypeRanges.h"
 #include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -93,7 +94,8 @@ void Engine::ShowLocationPicture(int loc)
 
     const QString &own = m_s.strLocTexts[size_t(loc)][0];
     const QString &fallback = m_s.strLocTexts[size_t(m_s.L + 1)][0];
-    const bool ownShown = due && !own.isEmpty();
+    // A name of blanks alone (the editor's "none") is no picture: the default shows.
+    const bool ownShown = due && adventure::NamesPictureFile(own);
     const QString path = ownShown ? own : fallback;
     if (path != m_s.strShownPicture) {
         if (path.trimmed().isEmpty()) {

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -285,6 +286,20 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
         result.refusal = u"No scratch adventure can be made for the read-back: "_s + scratchFolder.errorString();
         return result;
     }
+    // A write the disk refused on the scratch adventure stops the read-back
+    // for a reason of the temporary folder's, said as such: not the file's.
+    const quint64 refusalsBefore = core::LastDiskRefusal().count;
+    const auto scratchUnwritable = [&] {
+        const core::DiskRefusal disk = core::LastDiskRefusal();
+        const QString canonical = QFileInfo(scratchFolder.path()).canonicalFilePath();
+        if (disk.count == refusalsBefore
+            || !(disk.path.startsWith(scratchFolder.path() + u'/') || disk.path.startsWith(canonical + u'/')))
+            return false;
+        result.unwritable = u"Cannot write the work copy in "_s + scratchFolder.path() + u": "_s + disk.reason;
+        result.refusal = result.unwritable;
+        result.item.clear();
+        return true;
+    };
     try {
         OpenAdventureKept kept;
         core::CloseDatabase();
@@ -295,6 +310,8 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
         const ImportResult read =
             ReadWith(format, file, scratchFolder.filePath(u"ReadBack.tqx"_s), finish, progress);
         if (!read.ok()) {
+            if (scratchUnwritable())
+                return result;
             result.refusal = read.message.isEmpty() ? u"The reader did not take the file."_s : read.message;
             static const QRegularExpression lineOf(u"\\b[Ll]ine ([0-9]+)"_s);
             if (const auto m = lineOf.match(result.refusal); m.hasMatch())
@@ -321,16 +338,21 @@ ReadBackResult ReadBackExport(const QString &format, const QString &file, const 
         }
     } catch (const core::OrvixError &e) {
         result.readable = false;
-        result.refusal = e.message();
+        if (!scratchUnwritable())
+            result.refusal = e.message();
     } catch (const std::exception &e) {
         result.readable = false;
-        result.refusal = QString::fromLocal8Bit(e.what());
+        if (!scratchUnwritable())
+            result.refusal = QString::fromLocal8Bit(e.what());
     }
     return result;
 }
 
 QStringList ReadBackReport(const ReadBackResult &result)
 {
+    if (!result.unwritable.isEmpty())
+        return {u"The file was not read back: "_s + result.unwritable
+                + u". The file is not at fault: the read-back writes an adventure there."_s};
     if (!result.readable)
         return {u"The file does not read back: "_s + result.refusal
                 + (result.item.isEmpty() ? QString() : u" (in "_s + result.item + u")"_s)};

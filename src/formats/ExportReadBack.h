@@ -23,6 +23,10 @@ struct ReadBackResult
     bool readable = false;
     QString refusal; // why the reader refused the file, naming the line; empty when readable
     QString item;    // the text or row of the file that line belongs to ("Message 3"), when known
+    // Set when the read-back stopped because the disk would not take its
+    // scratch adventure ("Cannot write the work copy in <folder>: <why>"):
+    // the temporary folder is at fault, not the file, and `refusal` says so.
+    QString unwritable;
     AdventureDifferences differences;
     // The texts the writer left out that read back otherwise: named in the
     // writer's lines, not among the differences (see WithoutLeftOutTexts).
@@ -80,7 +84,8 @@ ComparisonScope ReadBackScope(const QString &format);
 // item stands before the line.
 QString ItemOfFileLine(const QString &file, int number);
 
-// The heading and the lines of the export's report about its read-back:
+// The heading and the lines of the export's report about its read-back (of
+// a read-back the disk stopped, that it was not read back and why):
 // the changes of what the format carries, then what it cannot carry and
 // came back otherwise, then the notes.
 QStringList ReadBackReport(const ReadBackResult &result);

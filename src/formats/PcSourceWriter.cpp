@@ -24,6 +24,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <map>
 #include <span>
 
 using namespace Qt::Literals::StringLiterals;
@@ -93,7 +94,8 @@ private:
     QHash<QString, int> m_params;
     ReadBackWords m_words;
     int m_wordLength = 5; // the written adventure's
-    QStringList m_changedTexts; // texts the reader will not give back as stored
+    // Texts the reader will not give back as stored, by the reason why.
+    std::map<QString, QStringList> m_changedTexts;
     QStringList m_leftOutTexts; // texts holding a character the source cannot hold, with it
     std::vector<LeftOutText> m_leftOut; // the same as data
     QStringList m_lostEntries;  // entries the reader will not give back
@@ -212,6 +214,27 @@ QChar UnwritableInText(const QString &stored)
     return QChar();
 }
 
+// Why a text's lines, `written` from its paragraphs `plains` (as the
+// source writes them), read back as another text: each way the reader
+// takes them otherwise that they hold.
+QStringList ReadBackChanges(const QStringList &plains, const QStringList &written)
+{
+    QStringList reasons;
+    const auto blanksAlone = [](const QString &p) {
+        return !p.isEmpty() && std::all_of(p.begin(), p.end(), [](QChar c) { return c == u' '; });
+    };
+    if (std::any_of(plains.begin(), plains.end(), [](const QString &p) { return p.startsWith(u'/'); }))
+        reasons << u"a paragraph beginning \"/\" is written after a blank"_s;
+    // A text of one paragraph of blanks is read as that line.
+    if (plains.size() > 1 && std::any_of(plains.begin(), plains.end(), blanksAlone))
+        reasons << u"a paragraph of blanks alone reads back as a paragraph break"_s;
+    if (written.contains(u"\t"_s))
+        reasons << u"a line that is a TAB alone reads back as a paragraph break"_s;
+    if (reasons.isEmpty())
+        reasons << u"its lines read back as another text"_s;
+    return reasons;
+}
+
 bool Writer::showDesc(const QString &stored, bool asComments, const QString &what)
 {
     const QString mark = core::coreState().strCurChr;
@@ -225,10 +248,11 @@ bool Writer::showDesc(const QString &stored, bool asComments, const QString &wha
         return false;
     }
     const QStringList paragraphs = text.split(mark);
-    QStringList written;
+    QStringList written, plains;
     const QChar comment = asComments ? QChar() : u';';
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const QString plain = SourceTextLine(adventure::WithLetterOe(paragraphs.at(i)), comment, nullptr);
+        plains << plain;
         if (!plain.isEmpty()) {
             QStringList lines = WrapAtBlanks(plain, 60);
             std::vector<bool> cutInWord(size_t(lines.size()), false);
@@ -257,7 +281,8 @@ bool Writer::showDesc(const QString &stored, bool asComments, const QString &wha
     QString expected = text;
     expected.replace(u'\t', adventure::TabTag());
     if (endsEarly || PcSourceText(readBack, false) != expected)
-        m_changedTexts << what;
+        for (const QString &reason : ReadBackChanges(plains, written))
+            m_changedTexts[reason] << what;
     return true;
 }
 
@@ -601,10 +626,15 @@ void Writer::reportLosses()
         if (!items.isEmpty())
             m_reporter.addToStatusCR(QString::number(items.size()) + u" "_s + what + u": "_s + items.join(u", "_s));
     };
-    report(m_changedTexts, u"text(s) will read back changed (a paragraph beginning \"/\" is written after a blank)"_s);
-    const QString leftOut = u"text(s) left out, each holding a character "_s
-                            + (m_target == SourceKind::Ace ? u"an ACE source"_s : u"a PC ORV source"_s)
-                            + u" cannot hold (\";\" begins a comment)"_s;
+    for (const auto &[reason, texts] : m_changedTexts)
+        report(texts, u"text(s) will read back changed ("_s + reason + u")"_s);
+    // The ACE target writes a PC ORV source: an ACE source could hold a ";"
+    // in a text, the file written cannot.
+    const QString leftOut = m_target == SourceKind::Ace
+                                ? u"text(s) left out, each holding a character the ACE target cannot write (it "_s
+                                  u"writes a PC ORV source, where \";\" begins a comment)"_s
+                                : u"text(s) left out, each holding a character a PC ORV source cannot hold (\";\" "_s
+                                  u"begins a comment)"_s;
     report(m_leftOutTexts, leftOut);
     if (!m_leftOut.empty())
         m_reporter.textsLeftOut({QString::number(m_leftOutTexts.size()) + u" "_s + leftOut + u": "_s

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/LineReader.h"
 #include "core/TableCatalogue.h"
+#include "adventure/TypeRanges.h"
 #include "picture/Drawstring.h"
 
 #include <QHash>
@@ -125,9 +126,12 @@ bool SameValue(const QVariant &a, const QVariant &b, bool drawing)
 }
 
 // A stored picture's column holds the integer 1 until a picture is stored
-// in it: that, empty and none are all "no picture".
+// in it: that, empty and none are all "no picture"; a picture file's name of
+// blanks alone (the location editor's "none") is none as well.
 QVariant WithoutPlaceholder(const QString &column, const QVariant &v)
 {
+    if (column == u"picloc"_s || column == u"picname"_s)
+        return IsBytes(v) || adventure::NamesPictureFile(Text(v)) ? v : QVariant();
     if (!column.endsWith(u"picgraphic"_s))
         return v;
     const QByteArray bytes = IsBytes(v) ? v.toByteArray() : Text(v).trimmed().toLatin1();

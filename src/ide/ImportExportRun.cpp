@@ -563,6 +563,14 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
         outcome.unexplainedWalkthroughs = played.unexplained;
         outcome.unreplayableWalkthroughs = played.unreplayable;
     }
+    if (!back.unwritable.isEmpty()) {
+        workFile.drop();
+        outcome.message = u"The export failed: "_s + back.unwritable + u". The file is not at fault: its read-back "_s
+                          + u"could not be written there."_s
+                          + (QFileInfo::exists(target) ? u" "_s + target + u" is as it was."_s : QString());
+        reporter.message(outcome.message, u"Error"_s);
+        return outcome;
+    }
     if (!back.readable) {
         workFile.drop();
         outcome.message = u"The export failed: its own reader refuses the file. "_s + back.refusal

@@ -127,6 +127,11 @@ void CheckExportReadBack(const QString &sourceType, const StatusSink &add, const
         return;
     }
     formats::ReadBackResult back = ReadExportBack(format, work, {}, &quiet);
+    if (!back.unwritable.isEmpty()) {
+        result = false;
+        workCopyFailed(back.unwritable, add);
+        return;
+    }
     if (!back.readable) {
         result = false;
         add(u"The "_s + format + u" export's own reader refuses its file: "_s + OfTheFile(back.refusal, work)

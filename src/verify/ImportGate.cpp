@@ -117,6 +117,8 @@ QString problemAtLine(const NamedFinding &named)
 {
     if (named.line.number <= 0)
         return named.finding.what + u" (in a row the import added itself, which no line of the file gives)"_s;
+    if (!named.line.quotable)
+        return named.finding.what;
     return named.finding.what + u": "_s + QuotedLine(named.line.text);
 }
 

@@ -19,6 +19,7 @@
 #include "core/LineReader.h"
 #include "core/Routines.h"
 
+#include <algorithm>
 #include <QHash>
 #include <QStringList>
 
@@ -284,8 +285,11 @@ void CheckLimits(core::Connection &db, const QString &adventureType, FindingSink
         if (highest.rows.empty() || highest.rows.front()[0].toInt() <= l.max)
             continue;
         const QString number = QString::number(highest.rows.front()[0].toInt());
+        // Locations 252 to 255 are the places of an object, named by their
+        // own check: the highest a location can be numbered is below them.
+        const int named = table == u"Locations"_s ? std::min(l.max, adventure::HighestLocation(adventureType)) : l.max;
         sink.found({table, highest.rows.front()[1].toLongLong(), field, -1, number,
-                    QString::fromUtf16(l.row) + number + u" is past "_s + QString::number(l.max)
+                    QString::fromUtf16(l.row) + number + u" is past "_s + QString::number(named)
                         + u", the highest "_s + core::WithArticle(adventureType) + u" adventure holds"_s,
                     QString::fromUtf16(l.finding) + number + u" not allowed in "_s + adventureType
                         + u" type Adventure"_s});

@@ -162,9 +162,10 @@ const SourceLines::Noted *SourceLines::first(int table, int column, qint64 key) 
 SourceLine SourceLines::lineOf(const Noted &n) const
 {
     if (n.file < 0 || size_t(n.file) >= m_files.size())
-        return {QString(), n.number, QString()};
+        return {QString(), n.number, QString(), false};
     const File &f = m_files[size_t(n.file)];
-    return {f.name, n.number, f.stream ? f.stream->lineAt(n.number) : QString()};
+    const std::optional<QString> text = f.stream ? f.stream->lineAsRead(n.number) : std::nullopt;
+    return {f.name, n.number, text.value_or(QString()), text.has_value()};
 }
 
 std::optional<SourceLine> SourceLines::lineOf(const QString &table, qint64 key, const QString &column, int item,

@@ -27,6 +27,9 @@ struct SourceLine
     QString file;
     int number = 0; // 1 for the first
     QString text;   // as written
+    // False when the file no longer holds the line as it was read (gone,
+    // changed, or something else in its place): it is named, not quoted.
+    bool quotable = true;
 };
 
 class SourceLines

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix::core;
 using orvix::test::tempPath;
@@ -123,21 +128,74 @@ TEST(LineReader, LinesReadAgainFromTheFileAreTheLinesAsRead)
             EXPECT_EQ(stream->lineAt(int(read.size()) + 1), QString());
         }
     }
-    // Changed in its third block: those lines are none, the rest as read.
+    // Changed in its third block, its size and time kept: those lines are
+    // none, the rest as read.
     const QString path = writeFile(tempPath(u"again.txt"_s), many);
     const auto stream = TextLineStream::open(path);
     ASSERT_TRUE(stream);
     const QString first = stream->lineAt(1), changed = stream->lineAt(140);
     stream->readLinesAgainFromFile();
+    struct stat before{};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
     QByteArray edited = many;
     edited.replace("line 140", "LINE 140");
     writeFile(path, edited);
+    const auto setTime = [&](timespec modified) {
+        const timespec times[2] = {before.st_atim, modified};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    setTime(before.st_mtim);
     EXPECT_EQ(stream->lineAt(1), first);
     EXPECT_EQ(changed, u"line 139"_s);
     EXPECT_EQ(stream->lineAt(140), QString());
     EXPECT_EQ(stream->lineAt(141), QString());
+    EXPECT_EQ(stream->lineAsRead(140), std::nullopt);
+    // Its time changed: no line is read again, though its bytes seem the same.
+    writeFile(path, many);
+    setTime({before.st_mtim.tv_sec + 5, before.st_mtim.tv_nsec});
+    EXPECT_EQ(stream->lineAsRead(1), std::nullopt);
     QFile::remove(path);
     EXPECT_EQ(stream->lineAt(1), QString());
+}
+
+// A file swapped, after its reading, for a pipe or another file: its lines
+// are none, and the pipe is never waited on (nothing ever writes to it).
+TEST(LineReader, ALineIsReadAgainOnlyFromTheFileThatWasRead)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes += "line " + QByteArray::number(i) + "\r\n";
+    const QString path = tempPath(u"swapped.txt"_s);
+    const struct
+    {
+        const char *what;
+        std::function<void()> swap;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"another file of the same size", [&] { writeFile(path, QByteArray(bytes).replace("line", "LINE")); }},
+        {"nothing", [] {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, bytes);
+        const auto stream = TextLineStream::open(path);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->lineAsRead(70), u"line 69"_s);
+        stream->readLinesAgainFromFile();
+        EXPECT_EQ(stream->lineAsRead(70), u"line 69"_s);
+        QFile::remove(path);
+        c.swap();
+        auto again = std::async(std::launch::async, [&] { return stream->lineAsRead(70); });
+        if (again.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the read waits on the pipe";
+            // A writer that comes and goes ends the wait.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        EXPECT_EQ(again.get(), std::nullopt);
+        QFile::remove(path);
+    }
 }
 
 // A file in two encodings is refused naming the first line that breaks

@@ -22,6 +22,7 @@ protected:
         f.location(0, u"Hall"_s, QString(), QString(), u"pics/hall.pic"_s);
         f.location(1, u"Garden"_s);
         f.location(2, u"Cellar"_s, QString(), QString(), u"pics/missing.pic"_s);
+        f.location(3, u"Attic"_s, QString(), QString(), u" "_s); // the editor's "no picture"
         f.setting(u"graphics"_s, true).setting(u"defpickey"_s, u"d"_s).setting(u"defpicloc"_s, u"pics/default.pic"_s);
         f.pictures = {{1, u"pics/small.pic"_s}, {2, u"pics/wide.pic"_s}, {3, QString()}};
         f.entry(0, 255, 255, u"PICTURE 1 PICTURE 9 PICTURE 3 PICTURE 2"_s);
@@ -59,6 +60,13 @@ TEST_F(EnginePicturesTest, TheFirstVisitShowsTheLocationsPictureLaterTheDefault)
     describe(2); // a missing file: the old picture stays
     EXPECT_EQ(host.pictures.size(), 3);
     EXPECT_EQ(s().strShownPicture, u"pics/hall.pic"_s);
+}
+
+TEST_F(EnginePicturesTest, ABlankPictureNameIsNoneAndTheDefaultShows)
+{
+    ASSERT_TRUE(loadAdventure());
+    describe(3);
+    EXPECT_EQ(host.pictures, QStringList{u"PIC default"_s});
 }
 
 TEST_F(EnginePicturesTest, GraphicThreeStopsLocationPictures)

@@ -8,6 +8,13 @@
 
 #include <QSet>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
 using namespace orvix::test;
@@ -162,7 +169,7 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
          u"location 252 takes a number that stands for a place", true},
         // A number past what the adventure's type holds, and a word no player can type.
         {u"limits", Kind::ExportFile, "location 300 in an ORV adventure", u"1|locnum|2", u"1|locnum|300",
-         u"location 300 is past 255, the highest an ORV adventure holds", true},
+         u"location 300 is past 251, the highest an ORV adventure holds", true},
         {u"word texts", Kind::ExportFile, "a bell in a word", u"8|Word|LAMP", u"8|Word|LA\u0007MP",
          u"the word LA?MP holds the control character 0x07", false},
         // Process tables the engine cannot play: each reader refuses the number.
@@ -231,6 +238,69 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
         const QString name = QString::fromUtf16(check.name);
         if (check.byImports && !check.notesOnly) {
             EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no row";
+        }
+    }
+}
+
+// A refused line is quoted from the source read again after the reading:
+// only while it is still the file that was read. Swapped meanwhile for a
+// pipe (never waited on), another file or nothing, the line is named
+// without a quote.
+TEST_F(ImportGate, ARefusedLineIsQuotedOnlyFromTheFileThatWasRead)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(const QString &)> swap;
+        bool quoted;
+    } swaps[] = {
+        {"kept", [](const QString &) {}, true},
+        {"a pipe", [](const QString &f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0600), 0); }, false},
+        {"another file", [](const QString &f) { writeFile(f, "/VOC\r\n"); }, false},
+        {"nothing", [](const QString &) {}, false},
+    };
+    for (const Kind kind : {Kind::PcOrv, Kind::Ace}) {
+        QStringList lines = good(kind);
+        const qsizetype at = lines.indexOf(u"                MESSAGE   3"_s);
+        ASSERT_GE(at, 0);
+        lines[at] = u"                MESSAGE   256"_s;
+        const QString file = writeFile(tempPath(u"src/damaged.txt"_s), (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+        for (const auto &c : swaps) {
+            SCOPED_TRACE(std::string(kind == Kind::Ace ? "ACE, " : "PC Orv, ") + c.what);
+            writeFile(file, (lines.join(u"\r\n"_s) + u"\r\n"_s).toLatin1());
+            RecordingReporter r;
+            std::atomic<bool> done = false;
+            // Were the quote to wait on the pipe, a writer that comes and goes ends it.
+            std::thread unblock([&] {
+                for (int i = 0; i < 200 && !done; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (done)
+                    return;
+                ADD_FAILURE() << "the quote waits on the pipe";
+                const int writer = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            });
+            const auto result = formats::ImportPcSource(
+                file, tempPath(u"games/new.tqx"_s), kind == Kind::Ace ? formats::SourceKind::Ace : formats::SourceKind::PcOrv,
+                r, [&] {
+                    if (std::string(c.what) != "kept")
+                        QFile::remove(file);
+                    c.swap(file);
+                });
+            done = true;
+            unblock.join();
+            QFile::remove(file);
+            ASSERT_FALSE(result.ok());
+            const QString place = u"damaged.txt line "_s + QString::number(at + 1) + u": "_s;
+            const QString said = u"MESSAGE 256: Invalid number for parameter 1 (no message 256)"_s;
+            EXPECT_TRUE(result.message.startsWith(place) || result.message.startsWith(u"Line "_s + QString::number(at + 1)))
+                << result.message.toStdString();
+            if (c.quoted)
+                EXPECT_TRUE(result.message.endsWith(said + u": \""_s + lines.at(at) + u"\""_s)) << result.message.toStdString();
+            else
+                EXPECT_TRUE(result.message.endsWith(said)) << result.message.toStdString();
+            expectAsItWas();
         }
     }
 }

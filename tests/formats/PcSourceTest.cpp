@@ -433,13 +433,14 @@ TEST_F(PcSourceTest, WriterNamesWhatWillNotReadBack)
         << r.status.toStdString();
     // The wide value is cut so that it does not run into the next column.
     EXPECT_TRUE(readLines(file).contains(u"_       _       EQ        1234567 1"_s)) << readLines(file).join(u'\n').toStdString();
-    // The ACE target is the same file; its report names the source chosen.
+    // The ACE target is the same file; its report names the target chosen
+    // and the source it writes, which cannot hold the ";" an ACE source may.
     RecordingReporter ace;
     ASSERT_TRUE(formats::ExportPcSource(tempPath(u"losses.txt"_s), ace, nullptr, formats::SourceKind::Ace));
-    EXPECT_TRUE(ace.status.contains(u"1 text(s) left out, each holding a character an ACE source cannot hold "_s
-                                    u"(\";\" begins a comment): Message 700 (\";\")\r\n"_s))
+    EXPECT_TRUE(ace.status.contains(u"1 text(s) left out, each holding a character the ACE target cannot write (it "_s
+                                    u"writes a PC ORV source, where \";\" begins a comment): Message 700 (\";\")\r\n"_s))
         << ace.status.toStdString();
-    EXPECT_FALSE(ace.status.contains(u"PC ORV"_s)) << ace.status.toStdString();
+    EXPECT_FALSE(ace.status.contains(u"an ACE source cannot hold"_s)) << ace.status.toStdString();
 }
 
 // Write, read back, compare: what the format carries comes back equal.

@@ -214,7 +214,7 @@ TEST_F(ReaderColumnRule, ALocationPastTheTypesIsRefusedAtItsLine)
             takeImported();
             continue;
         }
-        expectRefusedAt(result, lines, at, u"location 300 is past 255, the highest an ORV adventure holds"_s);
+        expectRefusedAt(result, lines, at, u"location 300 is past 251, the highest an ORV adventure holds"_s);
     }
 }
 

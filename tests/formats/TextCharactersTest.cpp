@@ -4,6 +4,7 @@
 // the text and the character it could not write. The first text is also the
 // starting location's, played in the game read back.
 
+#include "adventure/StoredText.h"
 #include "ExtractFixture.h"
 
 #include "support/PlayHarness.h"
@@ -97,6 +98,8 @@ std::vector<Case> Cases()
 {
     const QString semicolon = u"Message 0 (\";\")"_s;
     const std::map<std::string, QString> pcNames{{"PC ORV", semicolon}, {"ACE", semicolon}};
+    const QString blanks = u"will read back changed (a paragraph of blanks alone reads back as a paragraph break): Message 0"_s;
+    const QString tab = u"will read back changed (a line that is a TAB alone reads back as a paragraph break): Message 0"_s;
     return {
         {"entities a ';' would cut", {u"Lever 3 &amp; 4 &lt;DANGER&gt;."_s}, u"Lever 3 & 4 <DANGER>."_s, {}},
         {"brackets that would make a tag across lines", {u"a&lt;b c"_s + Mark() + u"x &gt; y"_s}, {}, {}},
@@ -119,6 +122,11 @@ std::vector<Case> Cases()
          {{"PC ORV", u"will read back changed (a paragraph beginning \"/\" is written after a blank): Message 0"_s},
           {"ACE", u"will read back changed (a paragraph beginning \"/\" is written after a blank): Message 0"_s}}},
         {"a text that is the export file's end", {u"END"_s, u"0|endmark|END"_s}, {}, {}},
+        // A line of blanks alone, or a TAB alone, is a paragraph break to a source's reader: named as such.
+        {"a paragraph of a blank alone", {u"Go on."_s + Mark() + u" "_s + Mark() + u"Stop."_s}, {},
+         {{"PC ORV", blanks}, {"ACE", blanks}}},
+        {"a paragraph of a TAB alone", {u"Go on."_s + Mark() + adventure::TabTag() + Mark() + u"Stop."_s}, {},
+         {{"PC ORV", tab}, {"ACE", tab}}},
         {"an entity the program's own texts show, beside a ';'", {u"a;b&amp;lt;"_s}, {}, pcNames},
         {"a text that is the extract's dash line", {QString(30, u'-'), u"-------"_s}, {},
          {{"extract", u"Message 0 is left out: its text is a line of dashes"_s}}},

@@ -697,6 +697,80 @@ TEST_F(ExportReadBack, AWorkCopyWithoutRoomNamesItsFolderNotTheAdventure)
     EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }
 
+// A location whose picture was never set holds a single blank (the location
+// editor's "none"): no format names it among what it cannot carry; a
+// picture file set is still named.
+TEST_F(ExportReadBack, ABlankPictureNameIsNoPicture)
+{
+    const struct
+    {
+        QString format;
+        bool carriesFiles;
+    } cases[] = {{u"UnOrv"_s, false}, {u"PCORV"_s, false}, {u"ACE"_s, false}, {u"Orvix"_s, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format.toStdString());
+        create(u"ORV"_s, u"Blank"_s + c.format + u".tqx"_s);
+        exec(u"UPDATE Locations SET picloc = ' ' WHERE locnum = 1"_s);
+        exec(u"UPDATE Locations SET picloc = 'room.bmp' WHERE locnum = 2"_s);
+        test::RecordingReporter r;
+        const ide::RunOutcome out = ide::ExportIt(c.format, tempPath(u"out/blank."_s + c.format), r,
+                                                  [](const QString &) { return true; });
+        EXPECT_TRUE(out.done) << out.message.toStdString();
+        const QStringList named = r.status.split(u"\r\n"_s).filter(u"picture files are not carried"_s);
+        EXPECT_EQ(named.size(), c.carriesFiles ? 0 : 1) << r.status.toStdString();
+        for (const QString &line : named)
+            EXPECT_TRUE(line.endsWith(u": Location 2"_s)) << line.toStdString();
+    }
+}
+
+// The same where the work copy fits but the read-back's scratch adventure
+// does not: Verify and the export name the temporary folder and the disk's
+// reason, never the file's reader, and write nothing.
+TEST_F(ExportReadBack, AReadBackWithoutRoomNamesItsFolderNotTheReader)
+{
+    const QString adventure = create(u"ORV"_s, u"Sound.tqx"_s);
+    const QString whole = tempPath(u"out/whole.sce"_s);
+    test::RecordingReporter first;
+    ASSERT_TRUE(ide::ExportIt(u"PCORV"_s, whole, first, [](const QString &) { return true; }).done)
+        << first.status.toStdString();
+    // Room for the source, none for an adventure.
+    const rlim_t limit = rlim_t(QFileInfo(whole).size() + 4096);
+    ASSERT_GT(QFileInfo(adventure).size(), qint64(limit) * 2);
+    const QString target = tempPath(u"out/Sound.sce"_s);
+    const QString said = u"Cannot write the work copy in "_s + QDir::tempPath() + u"/.orvix-readback-"_s;
+    const QString why = u": "_s + qt_error_string(EFBIG);
+    const QStringList findings = test::InChildWithFileLimit(limit, [&] {
+        QStringList wrong;
+        QStringList listed;
+        test::RecordingReporter r;
+        const ide::RunOutcome verified = ide::ExportIt(u"PCORV"_s, target, r, [&listed](const QString &format) {
+            ide::verifyState().SourceType = format;
+            const bool passed =
+                ide::VerifyAdventure(u"Verifying"_s, [&listed](const QString &line, bool) { listed << line; });
+            ide::verifyState().SourceType.clear();
+            return passed;
+        });
+        const QStringList workCopy = r.status.split(u"\r\n"_s).filter(said);
+        if (verified.done || workCopy.size() != 1 || !workCopy.first().endsWith(why + u": nothing was written."_s)
+            || r.status.contains(u"verification"_s))
+            wrong << u"status: "_s + r.status;
+        const QStringList named = listed.filter(said);
+        if (named.size() != 1 || !named.first().contains(u"The adventure is not at fault"_s)
+            || !listed.filter(u"reader refuses"_s).isEmpty())
+            wrong << u"Verify's list: "_s + listed.join(u" | "_s);
+        // Verify passed over: the export's own read-back says the same.
+        test::RecordingReporter e;
+        const ide::RunOutcome exported = ide::ExportIt(u"PCORV"_s, target, e, [](const QString &) { return true; });
+        if (exported.done || !exported.message.startsWith(u"The export failed: "_s + said)
+            || !exported.message.contains(why + u". The file is not at fault"_s) || e.status.contains(u"refuses"_s))
+            wrong << u"export: "_s + exported.message + u" | "_s + e.status;
+        if (QFileInfo::exists(target))
+            wrong << u"the target was written"_s;
+        return wrong;
+    });
+    EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -262,8 +262,8 @@ TEST_F(ReadBackVerdicts, ATurnShowingATextLeftOutIsExplainedByTheWritersLine)
     core::CloseDatabase();
     ASSERT_NO_FATAL_FAILURE(record(game, "LOOK\nunlock door\n"));
     const Exported out = exported(game, u"ACE"_s, u"shout.txt"_s);
-    const QString writers = u"1 text(s) left out, each holding a character an ACE source cannot hold (\";\" begins "_s
-                            u"a comment): Message 0 (\";\")"_s;
+    const QString writers = u"1 text(s) left out, each holding a character the ACE target cannot write (it writes a "_s
+                            u"PC ORV source, where \";\" begins a comment): Message 0 (\";\")"_s;
     EXPECT_EQ(out.verdicts.value(2), u"explained by \""_s + writers + u"\""_s) << out.status.toStdString();
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     for (const QString &line : out.status.split(u"\r\n"_s)) {
