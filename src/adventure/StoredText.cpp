@@ -62,6 +62,19 @@ QString TypedCharacterProblem(QStringView text, bool oneLine, bool tagsAllowed)
     return QString();
 }
 
+QString CharSetNameProblem(const QString &name)
+{
+    QString problem = TypedCharacterProblem(name, true, false);
+    if (problem.isEmpty())
+        problem = core::LetterOeProblem(u"Characters", u"charsetname", name);
+    // The advice is the box's; a file's line and Verify say only what is wrong.
+    if (const qsizetype advice = problem.indexOf(u": type"_s); advice > 0)
+        problem.truncate(advice);
+    if (problem.endsWith(u'.'))
+        problem.chop(1);
+    return problem;
+}
+
 QString TabNote()
 {
     return u"a TAB in the text is stored as the tag "_s + TabTag() + u" (the next tab stop)"_s;

@@ -73,6 +73,12 @@ QString WordTextProblem(const QString &word)
                + u", which no word may hold: the player cannot type it"_s;
     if (word.contains(QChar(0x0152)))
         return core::LetterOeRefusal(u"the word "_s + shown);
+    // The input line turns such a character into a blank, so the typed word
+    // is never the stored one.
+    for (const QChar c : word)
+        if (!core::InputLineKeeps(c))
+            return u"the word "_s + shown + u" holds the character "_s + c
+                   + u", which the input line takes for a blank: the player cannot type it"_s;
     if (word.size() > LongestWord)
         return u"the word "_s + shown + u" has "_s + QString::number(word.size()) + u" letters, more than the "_s
                + QString::number(LongestWord) + u" a word holds"_s;

@@ -32,9 +32,10 @@ QString CutWord(const QString &word, int length);
 // The most characters a word holds (the vocabulary's Word column).
 inline constexpr int LongestWord = 30;
 // The one rule for what a word of the vocabulary may hold, whatever its
-// type: at most LongestWord characters, no control character (the player
-// cannot type one, so the word is never found) and not the letter Œ, whose
-// character is the stored line-break mark (core/StoredLetters.h). Why
+// type: at most LongestWord characters, no control character nor any other
+// character the input line turns into a blank (core::InputLineKeeps: the
+// player cannot type one, so the word is never found) and not the letter Œ,
+// whose character is the stored line-break mark (core/StoredLetters.h). Why
 // `word` breaks it ("the word G?T holds the control character 0x01, ..."),
 // or empty. Every reader names a word by it at the word's own line, and
 // Verify names a stored word by it.

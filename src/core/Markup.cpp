@@ -214,11 +214,13 @@ std::optional<WordFault> FirstLongWord(const QString &text)
     return firstFault(text, true, [](const QString &word) { return lengthProblem(word); });
 }
 
-bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage)
+bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage, const QString &box)
 {
     const std::optional<WordFault> fault = FirstWordFault(text, tagsAllowed);
     if (fault && showMessage)
-        prompts().message(u"Word: "_s + QString::number(fault->number) + u' ' + fault->reason, QString());
+        prompts().message((box.isEmpty() ? QString() : box + u": "_s) + u"Word: "_s + QString::number(fault->number)
+                              + u' ' + fault->reason,
+                          QString());
     return fault.has_value();
 }
 

@@ -12,8 +12,9 @@ namespace orvix::core {
 
 // True when some word of the text is invalid (so the result serves as the
 // cancel flag of a validate event); false for a valid or empty text. Stops at
-// the first bad word, so at most one message box is shown.
-bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage);
+// the first bad word, so at most one message box is shown, naming `box`
+// when given ("Author: Word: 2 Cannot use & by itself").
+bool ValidateText(const QString &text, bool tagsAllowed, bool showMessage, const QString &box = QString());
 // The first word of `text` that ValidateText refuses, parted as it parts
 // them, with its number (1 first) and the reason; none when every word
 // passes. The one text rule of the editors and the open's check of the

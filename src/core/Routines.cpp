@@ -166,6 +166,12 @@ bool IsWordLetter(QChar ch)
     return ch.isLetter() && ch != QChar(StoredNewlineMark);
 }
 
+bool InputLineKeeps(QChar ch)
+{
+    const int code = codeOf(ch);
+    return (code >= 32 && code <= 126) || IsWordLetter(ch);
+}
+
 QString CompressText(const QString &text)
 {
     // Most texts are visible ASCII parted by single blanks already: they
@@ -182,8 +188,7 @@ QString CompressText(const QString &text)
     bool lastBlank = false;
     for (QChar ch : text) {
         int code = codeOf(ch);
-        const bool letter = IsWordLetter(ch);
-        if (code < 32 || (code > 126 && !letter)) {
+        if (!InputLineKeeps(ch)) {
             ch = u' ';
             code = 32;
         }

@@ -38,6 +38,10 @@ QString StringFunctions(const QString &text, const QString &names);
 // the stored newline mark (a letter to Unicode), which parts words like a
 // blank. The one rule wherever a stored text is split into words.
 bool IsWordLetter(QChar ch);
+// Whether the input line keeps `ch` as typed: a character from code 32 to
+// 126, or a letter above it (IsWordLetter). CompressText turns every other
+// into a blank, so no word that holds one can be typed.
+bool InputLineKeeps(QChar ch);
 // Control characters and characters above code 126 become blanks, runs of
 // blanks one blank; letters above 126 (but the stored newline mark) stay, so
 // that a word keeps its letters.

@@ -81,6 +81,13 @@ QString LetterOeRefusal(const QString &what)
              u"objects hold it."_s;
 }
 
+QString LetterOeProblem(QStringView table, QStringView column, QStringView typed)
+{
+    if (!typed.contains(Mark()) || TakesTags(table, column))
+        return QString();
+    return LetterOeRefusal(u"this field"_s);
+}
+
 namespace {
 
 // Each letter Œ of `text`, entering `column` of `table`, its tag where the

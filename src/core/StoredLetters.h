@@ -27,6 +27,11 @@ bool TakesLineBreaks(QStringView table, QStringView column);
 // The refusal of the letter in `what` ("this description", "the field word").
 QString LetterOeRefusal(const QString &what);
 
+// Why `column` of `table` cannot keep the letter Œ that `typed` holds, for a
+// box to put after its name ("The letter Œ cannot be kept in this field:
+// ..."); empty when the text holds none or the column keeps it as its tag.
+QString LetterOeProblem(QStringView table, QStringView column, QStringView typed);
+
 // A typed text (or a line of a file) as `column` of `table` stores it: each
 // letter Œ its tag where the text takes tags, and a refusal (OrvixError)
 // where it takes none; then, in a text that takes line breaks, each line end

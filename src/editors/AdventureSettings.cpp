@@ -137,6 +137,37 @@ QString CodeFontNameOf(int codeNum)
 // ---- The Adventure row ---------------------------------------------------------
 
 namespace {
+struct AboutBoxInfo
+{
+    QString name, column;
+    bool oneLine;
+};
+AboutBoxInfo aboutBoxInfo(AboutBox box)
+{
+    switch (box) {
+    case AboutBox::AdventureName: return {u"Adventure Name"_s, u"advname"_s, true};
+    case AboutBox::Author: return {u"Author"_s, u"author"_s, false};
+    case AboutBox::SaveName: return {u"Save Name"_s, u"savename"_s, true};
+    case AboutBox::Version: return {u"Adventure Version"_s, u"version"_s, true};
+    case AboutBox::Description: return {u"Adventure Desc"_s, u"advdesc"_s, false};
+    case AboutBox::ContactInfo: return {u"Contact Info"_s, u"advcontactinfo"_s, false};
+    }
+    return {QString(), QString(), true};
+}
+
+// A stored text of the page as its box shows it: the page takes no tags, so
+// the letter its rule keeps as a tag shows as the letter (and is stored as
+// the tag again); the texts of several lines show their line breaks.
+QString shownOf(AboutBox box, const QString &stored)
+{
+    switch (box) {
+    case AboutBox::Author: return adventure::WithLetterOe(stored);
+    case AboutBox::Description:
+    case AboutBox::ContactInfo: return adventure::WithLetterOe(StoredToBox(stored));
+    default: return stored;
+    }
+}
+
 bool dictionaryHas(const QString &field)
 {
     return core::AdventureConnection()
@@ -153,8 +184,7 @@ AdventureSettingsRow ReadAdventureSettings()
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no settings row."_s);
     r.AdvName = rs.text(u"advname"_s);
-    // The page takes no tags: the letter its rule keeps as a tag shows as the letter, and is stored as the tag again.
-    r.Author = adventure::WithLetterOe(rs.text(u"author"_s));
+    r.Author = shownOf(AboutBox::Author, rs.text(u"author"_s));
     r.SaveName = rs.text(u"savename"_s);
     r.Version = rs.text(u"version"_s);
     r.MaxObj = rs.text(u"maxobj"_s);
@@ -181,34 +211,29 @@ AdventureSettingsRow ReadAdventureSettings()
     r.HasAdvDesc = dictionaryHas(u"AdvDesc"_s);
     r.HasContactInfo = dictionaryHas(u"AdvContactInfo"_s);
     if (r.HasAdvDesc)
-        r.AdvDesc = adventure::WithLetterOe(StoredToBox(rs.text(u"advdesc"_s)));
+        r.AdvDesc = shownOf(AboutBox::Description, rs.text(u"advdesc"_s));
     else
         r.AdvPicLoc.clear();
     if (r.HasContactInfo)
-        r.AdvContactInfo = adventure::WithLetterOe(StoredToBox(rs.text(u"advcontactinfo"_s)));
+        r.AdvContactInfo = shownOf(AboutBox::ContactInfo, rs.text(u"advcontactinfo"_s));
     r.Source = rs.text(u"source"_s);
     return r;
 }
 
-QString StoredDescription(const QString &text)
+QString StoredDescription(const QString &stored)
 {
-    return text.endsWith(u' ') ? text : text + u' ';
+    return stored.endsWith(u' ') || stored.size() >= LongestDescription ? stored : stored + u' ';
 }
 
 bool CheckDescription(const QString &text)
 {
-    if (text.size() >= 256) {
-        core::prompts().message(u"A maximum of 255 characters is allowed."_s + kCrLf + u"You have "_s
-                                    + QString::number(text.size()),
-                                u"Error"_s);
-        return false;
-    }
-    return CheckMarkupText(text);
+    const QString box = aboutBoxInfo(AboutBox::Description).name;
+    return !RefuseLongText(text, LongestDescription, box, u"Adventure"_s, u"advdesc"_s) && CheckMarkupText(text, box);
 }
 
-bool CheckMarkupText(const QString &text)
+bool CheckMarkupText(const QString &text, const QString &box)
 {
-    return !core::ValidateText(text, false, true);
+    return !core::ValidateText(text, false, true, box);
 }
 
 bool CheckMaxObjects(const QString &text)
@@ -240,24 +265,6 @@ bool CheckSaveName(const QString &text)
 }
 
 namespace {
-struct AboutBoxInfo
-{
-    const char16_t *name, *column;
-    bool oneLine;
-};
-AboutBoxInfo aboutBoxInfo(AboutBox box)
-{
-    switch (box) {
-    case AboutBox::AdventureName: return {u"Adventure Name", u"advname", true};
-    case AboutBox::Author: return {u"Author", u"author", false};
-    case AboutBox::SaveName: return {u"Save Name", u"savename", true};
-    case AboutBox::Version: return {u"Adventure Version", u"version", true};
-    case AboutBox::Description: return {u"Adventure Desc", u"advdesc", false};
-    case AboutBox::ContactInfo: return {u"Contact Info", u"advcontactinfo", false};
-    }
-    return {u"", u"", true};
-}
-
 // The size of a column of the Adventure row; 0 for a memo or a missing column.
 int adventureColumnSize(const QString &column)
 {
@@ -270,18 +277,67 @@ int adventureColumnSize(const QString &column)
 bool CheckAboutBox(AboutBox box, const QString &text)
 {
     const AboutBoxInfo info = aboutBoxInfo(box);
-    const QString name = QString::fromUtf16(info.name), column = QString::fromUtf16(info.column);
-    if (RefuseTypedCharacters(text, info.oneLine, false, name))
+    if (RefuseTypedText(text, info.oneLine, false, info.name, u"Adventure"_s, info.column))
         return false;
-    if (const int size = adventureColumnSize(column); size > 0 && RefuseLongText(text, size, name, u"Adventure"_s, column))
+    if (const int size = adventureColumnSize(info.column);
+        size > 0 && RefuseLongText(text, size, info.name, u"Adventure"_s, info.column))
         return false;
     switch (box) {
     case AboutBox::SaveName: return CheckSaveName(text);
     case AboutBox::Description: return CheckDescription(text);
     case AboutBox::Version: return true;
-    default: return CheckMarkupText(text);
+    default: return CheckMarkupText(text, info.name);
     }
 }
+
+const QString &AboutBoxText(const AdventureSettingsRow &row, AboutBox box)
+{
+    switch (box) {
+    case AboutBox::AdventureName: return row.AdvName;
+    case AboutBox::Author: return row.Author;
+    case AboutBox::SaveName: return row.SaveName;
+    case AboutBox::Version: return row.Version;
+    case AboutBox::Description: return row.AdvDesc;
+    case AboutBox::ContactInfo: break;
+    }
+    return row.AdvContactInfo;
+}
+
+bool CheckChangedAboutBox(AboutBox box, const QString &text, const AdventureSettingsRow &read)
+{
+    return text == AboutBoxText(read, box) || CheckAboutBox(box, text);
+}
+
+namespace {
+// The texts of `r` that differ from what the row shows, each with its column
+// and its value as stored. A text the row shows as stored is left alone, so
+// a value the page never touched keeps every byte. Raises OrvixError naming
+// the box of a text its column cannot keep.
+std::vector<std::pair<QString, QString>> changedAboutTexts(const core::Recordset &rs, const AdventureSettingsRow &r)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const AboutBox box : {AboutBox::AdventureName, AboutBox::Author, AboutBox::SaveName, AboutBox::Version,
+                               AboutBox::Description, AboutBox::ContactInfo}) {
+        if ((box == AboutBox::Description && !r.HasAdvDesc) || (box == AboutBox::ContactInfo && !r.HasContactInfo))
+            continue;
+        const AboutBoxInfo info = aboutBoxInfo(box);
+        const QString &typed = AboutBoxText(r, box);
+        if (typed == shownOf(box, rs.text(info.column)))
+            continue;
+        if (const QString refusal = TypedTextRefusal(typed, info.oneLine, false, info.name, u"Adventure"_s, info.column);
+            !refusal.isEmpty())
+            throw core::OrvixError(refusal);
+        QString stored = core::TypedTextAsStored(u"Adventure", info.column, typed);
+        if (box == AboutBox::Description) {
+            if (stored.size() > LongestDescription)
+                throw core::OrvixError(LongTextRefusal(stored.size(), LongestDescription, info.name));
+            stored = StoredDescription(stored);
+        }
+        out.emplace_back(info.column, stored);
+    }
+    return out;
+}
+} // namespace
 
 int ScreenPrintWidth(int defPrintWidth, bool charSets)
 {
@@ -295,28 +351,15 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no settings row."_s);
     const core::DatabaseState &d = core::databaseState();
-    if (!soundOnly) {
-        // The page's checks run at each box; a caller without the page meets the rule here.
-        const std::pair<AboutBox, const QString *> texts[] = {
-            {AboutBox::AdventureName, &r.AdvName}, {AboutBox::Author, &r.Author},
-            {AboutBox::SaveName, &r.SaveName},     {AboutBox::Version, &r.Version},
-            {AboutBox::Description, &r.AdvDesc},   {AboutBox::ContactInfo, &r.AdvContactInfo}};
-        for (const auto &[box, text] : texts) {
-            const AboutBoxInfo info = aboutBoxInfo(box);
-            if (const QString problem = adventure::TypedCharacterProblem(*text, info.oneLine, false); !problem.isEmpty())
-                throw core::OrvixError(QString::fromUtf16(info.name) + u": "_s + problem + u'.');
-        }
-    }
-    // The page's typed texts meet the letter rule of their columns here.
-    const auto entered = [](const QString &column, const QString &typed) {
-        return core::TypedTextAsStored(u"Adventure", column, typed);
-    };
+    // The texts the author changed, as their columns store them; the page's
+    // checks ran at each box, a caller without the page meets the rule here.
+    std::vector<std::pair<QString, QString>> texts;
+    if (!soundOnly)
+        texts = changedAboutTexts(rs, r);
     try {
         if (!soundOnly) {
-            rs.setValue(u"advname"_s, entered(u"advname"_s, r.AdvName));
-            rs.setValue(u"author"_s, entered(u"author"_s, r.Author));
-            rs.setValue(u"savename"_s, entered(u"savename"_s, r.SaveName));
-            rs.setValue(u"version"_s, entered(u"version"_s, r.Version));
+            for (const auto &[column, stored] : texts)
+                rs.setValue(column, stored);
             rs.setValue(u"maxobj"_s, r.MaxObj.trimmed().toInt());
             rs.setValue(u"maxweight"_s, r.MaxWeight.trimmed().toInt());
             rs.setValue(u"font"_s, r.Font);
@@ -347,12 +390,8 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
         rs.setValue(u"sound"_s, r.Sound);
         if (!soundOnly) {
             rs.setValue(u"graphicsindb"_s, r.GraphicsInDB);
-            if (r.HasAdvDesc) {
-                rs.setValue(u"advdesc"_s, core::TypedTextAsStored(u"Adventure", u"advdesc", StoredDescription(r.AdvDesc)));
+            if (r.HasAdvDesc)
                 rs.setValue(u"advpicloc"_s, r.AdvPicLoc);
-            }
-            if (r.HasContactInfo)
-                rs.setValue(u"advcontactinfo"_s, core::TypedTextAsStored(u"Adventure", u"advcontactinfo", r.AdvContactInfo));
             rs.setValue(u"sortcondacts"_s, d.CondActsOrder);
             rs.setValue(u"sortcommands"_s, d.CommandsOrder);
             rs.setValue(u"sortobjects"_s, d.ObjectsOrder);

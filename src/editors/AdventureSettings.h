@@ -92,14 +92,19 @@ inline const QStringList AdventureSources{QStringLiteral("New"),    QStringLiter
 // Reads the Adventure row (opens the database when closed).
 AdventureSettingsRow ReadAdventureSettings();
 
-// The description as stored: the text with one trailing blank, added only
-// when it has none, so a description does not grow at every save.
-QString StoredDescription(const QString &text);
+// The most characters the page stores in the description, counted as stored.
+inline constexpr int LongestDescription = 255;
+// The description as stored, from the text in its stored form: with one
+// trailing blank, added only when it has none (so a description does not
+// grow at every save) and only where it stays within LongestDescription.
+QString StoredDescription(const QString &stored);
 
 // The checks of the window, each showing its own message and answering
-// false when it refuses (in the order Update runs them).
+// false when it refuses (in the order Update runs them). The description
+// is counted as stored (the letter Œ as its tag), naming its box.
 bool CheckDescription(const QString &text);
-bool CheckMarkupText(const QString &text);
+// The mark-up check of a text typed in the box called `box`, which its refusal names.
+bool CheckMarkupText(const QString &text, const QString &box = QString());
 bool CheckMaxObjects(const QString &text);
 bool CheckSaveName(const QString &text);
 // The boxes of text of the About page.
@@ -111,9 +116,17 @@ enum class AboutBox { AdventureName, Author, SaveName, Version, Description, Con
 // is stored (the letter Œ as its tag), then the box's own checks. Shows its
 // message naming the box; false when it refuses.
 bool CheckAboutBox(AboutBox box, const QString &text);
+// The text of `box` in `row`.
+const QString &AboutBoxText(const AdventureSettingsRow &row, AboutBox box);
+// CheckAboutBox of a box whose text the author changed from what `read`
+// (the row as read) shows: a stored value the author left alone never
+// blocks an Update, and is stored again byte for byte.
+bool CheckChangedAboutBox(AboutBox box, const QString &text, const AdventureSettingsRow &read);
 
 // Writes the row. `soundOnly` writes the sound fields alone (the engine's
-// Sound SetUp, whose other pages cannot be reached to mend a refusal).
+// Sound SetUp, whose other pages cannot be reached to mend a refusal). A
+// text the row shows as stored is left as stored; a changed one meets the
+// rule of its column, refused (OrvixError) naming its box.
 // Sets the program-wide values that follow the row: UseCharSets,
 // the print width and the sort orders. The engine's sound state follows
 // the row through WriteAdventureSettings (SoundSettings.h).

@@ -1,5 +1,6 @@
 #include "CharSetFile.h"
 
+#include "adventure/StoredText.h"
 #include "core/Cp1252.h"
 #include "core/Error.h"
 #include "core/LineReader.h"
@@ -30,10 +31,12 @@ QString CharSetFileText(const std::vector<SavedSet> &sets)
     QString text = QString::fromUtf16(CharSetFileMarker) + kCrLf + u"Delim=|"_s + kCrLf;
     for (const SavedSet &set : sets) {
         text += core::FormatTemplate(u"SET!%z4"_s, {set.set}) + kCrLf;
-        // The name is one line of the file, whatever it holds.
-        QString name = set.name;
-        name.replace(u'\r', u' ').replace(u'\n', u' ');
-        text += name + kCrLf;
+        // Only a name the reader takes back as the same is written.
+        if (const QString problem = adventure::CharSetNameProblem(set.name); !problem.isEmpty())
+            throw core::OrvixError(u"The name of Character Set "_s + QString::number(set.set)
+                                   + u" cannot be written: "_s + problem.at(0).toLower() + problem.mid(1)
+                                   + u". Nothing was saved."_s);
+        text += set.name + kCrLf;
         for (const SavedCharacter &c : set.characters) {
             QString values = c.charvals;
             values.replace(u' ', u'|');
@@ -79,6 +82,9 @@ std::optional<CharSetFileContents> ParseCharSetFile(const QStringList &lines, co
         if (i + 1 >= lines.size())
             return fail(fileName + u" ends before the name of "_s + core::QuotedStart(block.setLine));
         block.name = lines.at(i + 1);
+        if (const QString problem = adventure::CharSetNameProblem(block.name); !problem.isEmpty())
+            return fail(lineRef(fileName, int(i + 2)) + u"the name of "_s + block.setLine + u": "_s
+                        + problem.at(0).toLower() + problem.mid(1));
         i += 2;
         block.firstCharacterLine = int(i + 1);
         while (i < lines.size() && lines.at(i) != end)

@@ -41,7 +41,8 @@ struct SavedSet
 };
 
 // The text of a file holding `sets` in order, each line ended by CR LF.
-// Raises OrvixError for a set number the four-digit set line cannot hold.
+// Raises OrvixError for a set number the four-digit set line cannot hold and
+// for a name the reader would refuse (adventure::CharSetNameProblem).
 QString CharSetFileText(const std::vector<SavedSet> &sets);
 // The same as the bytes written to disk (Windows-1252).
 QByteArray CharSetFileBytes(const std::vector<SavedSet> &sets);
@@ -64,7 +65,8 @@ struct CharSetFileContents
 // Reads a file's structure: its marker line, its delimiter and its blocks.
 // The error (nullopt returned) is a message for the author that names the
 // file by `fileName`: "<file> is not a Character Set File" for a wrong first
-// line, or what is missing (a delimiter, a name, an ENDSET).
+// line, what is missing (a delimiter, a name, an ENDSET), or a set's name
+// the one rule of a name refuses, at its line.
 std::optional<CharSetFileContents> ParseCharSetFile(const QStringList &lines, const QString &fileName,
                                                     QString *error);
 // The same from a file on disk, read with the program's line reader. A file

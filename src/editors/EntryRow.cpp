@@ -149,6 +149,24 @@ bool RefuseTypedCharacters(const QString &shown, bool oneLine, bool tagsAllowed,
     return !problem.isEmpty() && RefuseEntry(box + u": "_s + problem + u'.');
 }
 
+QString TypedTextRefusal(const QString &shown, bool oneLine, bool tagsAllowed, const QString &box,
+                         const QString &table, const QString &column)
+{
+    QString problem = adventure::TypedCharacterProblem(shown, oneLine, tagsAllowed);
+    if (problem.isEmpty())
+        problem = core::LetterOeProblem(table, column, shown);
+    if (problem.isEmpty())
+        return QString();
+    return box + u": "_s + problem + (problem.endsWith(u'.') ? QString() : u"."_s);
+}
+
+bool RefuseTypedText(const QString &shown, bool oneLine, bool tagsAllowed, const QString &box, const QString &table,
+                     const QString &column)
+{
+    const QString refusal = TypedTextRefusal(shown, oneLine, tagsAllowed, box, table, column);
+    return !refusal.isEmpty() && RefuseEntry(refusal);
+}
+
 QString TypedAsStored(const QString &table, const QString &column, const QString &shown)
 {
     return core::TypedTextAsStored(table, column,
@@ -169,10 +187,13 @@ bool RefuseLongText(const QString &shown, int longest, const QString &box, const
                     const QString &column)
 {
     const qsizetype stored = StoredLength(table, column, shown);
-    if (stored <= longest)
-        return false;
-    return RefuseEntry(box + u": A maximum of "_s + QString::number(longest) + u" characters is allowed.\r\nYou have "_s
-                       + QString::number(stored));
+    return stored > longest && RefuseEntry(LongTextRefusal(stored, longest, box));
+}
+
+QString LongTextRefusal(qsizetype stored, int longest, const QString &box)
+{
+    return box + u": A maximum of "_s + QString::number(longest) + u" characters is allowed.\r\nYou have "_s
+           + QString::number(stored);
 }
 
 bool StoreEntry(EntryRow &row, bool changed, const std::function<void()> &write)

@@ -71,6 +71,15 @@ bool RefuseEntry(const QString &text);
 // character is refused naming the box ("Word: The text holds ..."); true
 // when refused.
 bool RefuseTypedCharacters(const QString &shown, bool oneLine, bool tagsAllowed, const QString &box);
+// The same rule and the letter Œ where `column` of `table` cannot keep it
+// (core::LetterOeProblem): the refusal naming the box ("Save Name: The
+// letter Œ cannot be kept in this field: ..."), or empty. The editors show
+// it; a store without a window raises it.
+QString TypedTextRefusal(const QString &shown, bool oneLine, bool tagsAllowed, const QString &box,
+                         const QString &table, const QString &column);
+// Shows TypedTextRefusal in an "Error" box; true when refused.
+bool RefuseTypedText(const QString &shown, bool oneLine, bool tagsAllowed, const QString &box, const QString &table,
+                     const QString &column);
 // The length of `shown` as `column` of `table` stores it: each letter Œ and
 // each TAB their tags where the column takes tags, its line ends as the
 // column keeps them.
@@ -81,6 +90,8 @@ qsizetype StoredLength(const QString &table, const QString &column, const QStrin
 // characters is allowed." and "You have 300"); true when refused.
 bool RefuseLongText(const QString &shown, int longest, const QString &box, const QString &table,
                     const QString &column);
+// The refusal RefuseLongText shows for a text of `stored` characters.
+QString LongTextRefusal(qsizetype stored, int longest, const QString &box);
 // A text typed into `column` of `table` as the row stores it (see
 // core::TypedTextAsStored), each TAB the tab tag where the column takes tags.
 QString TypedAsStored(const QString &table, const QString &column, const QString &shown);

@@ -1,6 +1,7 @@
 #include "GlyphEditing.h"
 
 #include "CharSetFile.h"
+#include "adventure/StoredText.h"
 #include "core/Database.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -147,12 +148,20 @@ bool GlyphEditing::CommandBoxTakes(QChar c)
     return core::IsBlankChar(QString(c)) || core::IsVisibleChar(QString(c));
 }
 
+QString GlyphEditing::CharacterRefusal(QChar c)
+{
+    return u"The Command box takes only the letters A to Z, digits and ASCII signs: \""_s + c
+           + u"\" cannot be typed there."_s;
+}
+
 std::optional<QString> GlyphEditing::CommandRefusal(const QString &typed)
 {
+    // A pasted line break or control character is named as such, at its box.
+    if (const QString problem = adventure::TypedCharacterProblem(typed, true, false); !problem.isEmpty())
+        return u"Command: "_s + problem + u'.';
+    if (const auto c = std::find_if_not(typed.begin(), typed.end(), CommandBoxTakes); c != typed.end())
+        return CharacterRefusal(*c);
     const QString word = core::StringFunctions(typed, u"collapse"_s);
-    const QString whole = typed.simplified();
-    if (!std::all_of(typed.begin(), typed.end(), CommandBoxTakes))
-        return u"Invalid command "_s + whole;
     if (word.isEmpty() || LookUpCommand(word))
         return std::nullopt;
     return u"Invalid command "_s + word;

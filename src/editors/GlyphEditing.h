@@ -62,9 +62,13 @@ public:
     // Whether the Command box takes a typed character: a blank or a visible
     // ASCII sign, as a command is written.
     static bool CommandBoxTakes(QChar c);
+    // The refusal of a character the Command box cannot take, naming it.
+    static QString CharacterRefusal(QChar c);
     // Why the text of the Command box is no command ("Invalid command X"),
     // or nothing when it is one or empty. The text keeps every character
-    // typed: one the box cannot take makes it no command, never a shorter one.
+    // typed: one the box cannot take makes it no command, never a shorter
+    // one, and is named (a line break or other control character by the
+    // one rule of a box's text, any other by CharacterRefusal).
     static std::optional<QString> CommandRefusal(const QString &typed);
 
     // Writes strCharVals into the row's charvals when something changed

@@ -75,6 +75,12 @@ std::optional<QString> WordRefusal(const QString &cutWord)
 {
     if (const QString problem = adventure::TypedCharacterProblem(cutWord, true, false); !problem.isEmpty())
         return u"Word: "_s + problem + u'.';
+    // The word rule every reader and Verify hold: the letter Œ, or a
+    // character the player's input line turns into a blank.
+    if (QString problem = adventure::WordTextProblem(cutWord); !problem.isEmpty()) {
+        problem[0] = problem[0].toUpper();
+        return u"Word: "_s + problem + u'.';
+    }
     if (cutWord.trimmed().isEmpty())
         return u"The word cannot be spaces"_s;
     return std::nullopt;

@@ -31,7 +31,8 @@ QString WordConventions(const QString &adventureTypeLower);
 int ProposeWordNumber(int type, bool brennRules = false);
 
 // The word check: the message when the cut word is empty or only blanks, or
-// holds a line break, a TAB or another control character.
+// holds a line break, a TAB or another control character, the letter Œ or a
+// character the input line turns into a blank (adventure::WordTextProblem).
 std::optional<QString> WordRefusal(const QString &cutWord);
 // The number check: the messages in the order they are shown (none when the
 // number passes). A text that is not a whole number gives only "not

@@ -13,6 +13,7 @@
 #include "core/Routines.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "adventure/EntryNumbers.h"
+#include "adventure/StoredText.h"
 #include "adventure/SystemNumbers.h"
 #include "adventure/TypeRanges.h"
 #include "picture/ui/frmGraphics.h"
@@ -217,11 +218,18 @@ bool addCharacterSet()
             core::prompts().input(u"Enter a name for your Set:"_s, u"Set Name"_s, u"My Set "_s + QString::number(s));
         if (!answer)
             return false; // Cancel ends the command
-        if (!answer->isEmpty() && answer->size() <= 20) {
-            name = *answer;
-            break;
+        if (answer->isEmpty() || answer->size() > 20) {
+            refuse(u"Set name cannot be blank or more than 20 characters"_s);
+            continue;
         }
-        refuse(u"Set name cannot be blank or more than 20 characters"_s);
+        // A pasted line break, TAB, other control character or the letter Œ
+        // is refused here, as a file's reader would refuse it.
+        if (const QString problem = adventure::CharSetNameProblem(*answer); !problem.isEmpty()) {
+            refuse(u"Set Name: "_s + problem + u'.');
+            continue;
+        }
+        name = *answer;
+        break;
     }
     QHash<int, QString> font;
     for (const auto &row :

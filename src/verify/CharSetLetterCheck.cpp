@@ -1,6 +1,7 @@
 #include "CharSetLetterCheck.h"
 
 #include "adventure/CharSetLetters.h"
+#include "adventure/StoredText.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/StoredLetters.h"
@@ -43,6 +44,23 @@ void CheckCharSetLetters(core::Connection &db, FindingSink &sink)
                           sink.found(f);
                       });
         sink.yield();
+    }
+}
+
+void CheckCharSetNames(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying the names of the character sets"_s, false);
+    const core::QueryResult rows = db.query(u"SELECT charset, charsetname, min(rowid) FROM Characters WHERE "
+                                            u"charsetname IS NOT NULL GROUP BY charset, charsetname ORDER BY charset"_s);
+    for (const auto &row : rows.rows) {
+        const QString name = row[1].toString();
+        const QString problem = adventure::CharSetNameProblem(name);
+        if (problem.isEmpty())
+            continue;
+        const QString said = u"the name of Character Set "_s + row[0].toString() + u": "_s + problem.at(0).toLower()
+                             + problem.mid(1);
+        sink.found({u"Characters"_s, row[2].toLongLong(), u"charsetname"_s, -1, name, said,
+                    u"Table Characters: "_s + said + u"."_s});
     }
 }
 

@@ -16,4 +16,10 @@ namespace orvix::verify {
 // descriptions, system messages), naming its entry and its letters.
 void CheckCharSetLetters(core::Connection &db, FindingSink &sink);
 
+// Character set names the one rule of a name refuses
+// (adventure::CharSetNameProblem): a line break, a TAB or another control
+// character, or the letter Œ, which no character-set file can carry. One
+// finding per set and name, at its first row.
+void CheckCharSetNames(core::Connection &db, FindingSink &sink);
+
 } // namespace orvix::verify

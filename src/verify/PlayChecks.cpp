@@ -1,5 +1,6 @@
 #include "PlayChecks.h"
 
+#include "CharSetLetterCheck.h"
 #include "ColumnRanges.h"
 #include "EntryReach.h"
 #include "References.h"
@@ -503,6 +504,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"location numbers", CheckStage::Last, true, [](CheckRun &r) { CheckLocationNumbers(r.db, r.sink); }},
         {u"column ranges", CheckStage::Last, true, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
         {u"pictures", CheckStage::Last, true, [](CheckRun &r) { CheckPictures(r.db, r.sink); }},
+        {u"character set names", CheckStage::Last, false, [](CheckRun &r) { CheckCharSetNames(r.db, r.sink); }},
         {u"references", CheckStage::Last, true, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},
     };
     return checks;

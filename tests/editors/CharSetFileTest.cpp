@@ -2,6 +2,7 @@
 // and the checks of character lines.
 
 #include "TestSupport.h"
+#include "core/Error.h"
 #include "editors/CharSetFile.h"
 
 #include <QFile>
@@ -73,6 +74,14 @@ TEST(CharSetFile, RefusesFilesWhoseStructureIsBroken)
         // A set line of megabytes is quoted by its start.
         {"long set line", {u"CHARSETS"_s, u"Delim=|"_s, u"SET"_s + QString(100000, u'9'), u"A"_s},
          u"f.chr ends before the ENDSET of SET999999999999999999999999999999999999999999999999999999999..."},
+        // A name no set may hold, refused at its line.
+        {"a TAB in a name", {u"CHARSETS"_s, u"Delim=|"_s, u"SET0001"_s, u"Ru\tnes"_s, u"ENDSET"_s},
+         u"f.chr, line 4: the name of SET0001: the text holds a TAB, and this field takes no tags"},
+        {"a BEL in a name", {u"CHARSETS"_s, u"Delim=|"_s, u"SET0001"_s, u"Ru\u0007nes"_s, u"ENDSET"_s},
+         u"f.chr, line 4: the name of SET0001: the text holds the control character 0x07, which no text may hold"},
+        {"\u0152 in a name", {u"CHARSETS"_s, u"Delim=|"_s, u"SET0001"_s, u"Ru\u0152nes"_s, u"ENDSET"_s},
+         u"f.chr, line 4: the name of SET0001: the letter \u0152 cannot be kept in this field: its character is the "
+         u"program's line-break mark. Messages and the descriptions of locations and objects hold it"},
     };
     for (const auto &c : cases) {
         QString error;
@@ -142,4 +151,21 @@ TEST(CharSetFile, ReadsOnlyFiles)
     EXPECT_FALSE(ReadCharSetFile(test::tempPath(u"missing.chr"_s), &error));
     EXPECT_TRUE(error.endsWith(u"missing.chr does not exist"_s));
     EXPECT_EQ(ItemSetLine(u"SET0002 - My Set - 2"_s), u"SET0002"_s);
+}
+
+// A stored name the reader would refuse is not written: the save fails
+// naming the set, where a line break was once written as a blank.
+TEST(CharSetFile, ANameItsReaderRefusesIsNotWritten)
+{
+    for (const QString &bad : {u"Ru\nnes"_s, u"Ru\tnes"_s, u"Ru\u0007nes"_s, u"Ru\u0152nes"_s}) {
+        std::vector<SavedSet> sets = twoSets();
+        sets[0].name = bad;
+        try {
+            CharSetFileText(sets);
+            ADD_FAILURE() << "written: " << bad.toStdString();
+        } catch (const core::OrvixError &e) {
+            EXPECT_TRUE(e.message().startsWith(u"The name of Character Set 1 cannot be written: the "_s))
+                << e.message().toStdString();
+        }
+    }
 }

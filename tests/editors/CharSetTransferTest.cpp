@@ -148,6 +148,7 @@ TEST_F(CharSetTransfer, AMalformedSetChangesNothing)
         const char *name;
         QByteArray tail;
         const char16_t *error;
+        QByteArray setName = "Bad";
     } cases[] = {
         {"value 300", "33|300|0|0|0|0|0|0|0\r\nENDSET\r\n",
          u"bad.chr, line 6: the row value \"300\" is not a whole number from 0 to 255. Nothing was loaded."},
@@ -158,10 +159,17 @@ TEST_F(CharSetTransfer, AMalformedSetChangesNothing)
         {"not in the target set", "40|0|0|0|0|0|0|0|0\r\nENDSET\r\n",
          u"Character 40 of SET0002 is not in Character Set 1. Nothing was loaded."},
         {"name too long", "ENDSET\r\n", nullptr},
+        // The letter \u0152 as the file's code page writes it.
+        {"\u0152 in the name", "ENDSET\r\n",
+         u"bad.chr, line 4: the name of SET0002: the letter \u0152 cannot be kept in this field: its character is "
+         u"the program's line-break mark. Messages and the descriptions of locations and objects hold it. Nothing "
+         u"was loaded.",
+         "B\x8C" "ad"},
     };
     const QStringList before = allRows();
     for (const auto &c : cases) {
         QByteArray body = head + c.tail;
+        body.replace("Bad", c.setName);
         if (!c.error)
             body.replace("Bad", QByteArray(60, 'N'));
         const QString path = chrFile(u"bad.chr"_s, body);

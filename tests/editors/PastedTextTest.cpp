@@ -216,4 +216,113 @@ TEST_F(PastedTextTest, ALengthCountsTheLetterOeAsTheTagItIsStoredAs)
     location.exit();
 }
 
+// `n` characters of short words, ending in a letter where n is not a multiple of 5.
+QString Letters(int n)
+{
+    return QString(u"word "_s).repeated(n / 5 + 1).left(n);
+}
+
+// The description is counted as stored: 255 characters are stored as 255
+// (no blank pushes them past the page's limit), one Œ among them makes 261
+// (its tag), refused at the box naming it; a description the author did not
+// touch never blocks an Update made for another box, and keeps every byte.
+TEST_F(PastedTextTest, TheDescriptionIsCountedAsStoredAndAnUntouchedOneNeverBlocksUpdate)
+{
+    create(u"Orvix"_s);
+    const QString oe = QString(QChar(core::StoredNewlineMark));
+    const QString select = u"SELECT advdesc FROM Adventure"_s;
+    AdventureSettingsRow row = ReadAdventureSettings();
+    row.AdvDesc = Letters(254) + u'x';
+    EXPECT_TRUE(CheckAboutBox(AboutBox::Description, row.AdvDesc));
+    WriteAdventureSettings(row, false);
+    EXPECT_EQ(value(select).toString(), Letters(254) + u'x');
+    const AdventureSettingsRow read = ReadAdventureSettings();
+    for (const AboutBox box : {AboutBox::AdventureName, AboutBox::Author, AboutBox::SaveName, AboutBox::Version,
+                               AboutBox::Description, AboutBox::ContactInfo})
+        EXPECT_TRUE(CheckChangedAboutBox(box, AboutBoxText(read, box), read));
+
+    const QString refusal = u"Adventure Desc: A maximum of 255 characters is allowed.\r\nYou have 261"_s;
+    test::prompts().expectMessage(refusal);
+    EXPECT_FALSE(CheckAboutBox(AboutBox::Description, Letters(253) + oe + u'x'));
+    test::prompts().verifyAllMet();
+    row.AdvDesc = Letters(253) + oe + u'x';
+    try {
+        WriteAdventureSettings(row, false);
+        ADD_FAILURE() << "a description of 261 characters as stored was written";
+    } catch (const core::OrvixError &e) {
+        EXPECT_EQ(e.message(), refusal);
+    }
+    EXPECT_EQ(value(select).toString(), Letters(254) + u'x');
+
+    // 256 characters stored by an older program, and a word past 30 letters
+    // in the author's name: another box's Update goes through and keeps them.
+    const QString old = Letters(255) + u'x', author = QString(31, u'A');
+    core::AdventureConnection().execute(u"UPDATE Adventure SET advdesc = ?, author = ?"_s, {old, author});
+    const AdventureSettingsRow stored = ReadAdventureSettings();
+    row = stored;
+    row.MaxObj = u"9"_s;
+    for (const AboutBox box : {AboutBox::Author, AboutBox::Description})
+        EXPECT_TRUE(CheckChangedAboutBox(box, AboutBoxText(row, box), stored));
+    WriteAdventureSettings(row, false);
+    EXPECT_EQ(value(select).toString(), old);
+    EXPECT_EQ(value(u"SELECT author FROM Adventure"_s).toString(), author);
+    EXPECT_EQ(value(u"SELECT maxobj FROM Adventure"_s).toInt(), 9);
+}
+
+// Every refusal of the About page names the box as the author sees it: the
+// mark-up check's, and the letter Œ in a box whose column takes no tags.
+TEST_F(PastedTextTest, EveryRefusalOfTheAboutPageNamesItsBox)
+{
+    create(u"Orvix"_s);
+    const QString oe = QString(QChar(core::StoredNewlineMark));
+    const struct
+    {
+        AboutBox box;
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {AboutBox::Author, u"Ann "_s + QString(31, u'B'), u"Author: Word: 2 "_s},
+        {AboutBox::AdventureName, u"&"_s, u"Adventure Name: Word: 1 Cannot use & by itself"_s},
+        {AboutBox::ContactInfo, u"Write & ask"_s, u"Contact Info: Word: 2 Cannot use & by itself"_s},
+        {AboutBox::Description, u"Caves & more"_s, u"Adventure Desc: Word: 2 Cannot use & by itself"_s},
+        {AboutBox::AdventureName, u"Castle"_s + oe, u"Adventure Name: The letter \u0152 cannot be kept in this field"_s},
+        {AboutBox::SaveName, u"CASTLE"_s + oe, u"Save Name: The letter \u0152 cannot be kept in this field"_s},
+        {AboutBox::Version, u"1"_s + oe, u"Adventure Version: The letter \u0152 cannot be kept in this field"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        test::prompts().expectMessage(c.refusal);
+        EXPECT_FALSE(CheckAboutBox(c.box, c.typed));
+        test::prompts().verifyAllMet();
+    }
+    // A write without the page is refused naming the box, and stores nothing.
+    const QString before = value(u"SELECT savename FROM Adventure"_s).toString();
+    AdventureSettingsRow row = ReadAdventureSettings();
+    row.SaveName = u"CASTLE"_s + oe;
+    try {
+        WriteAdventureSettings(row, false);
+        ADD_FAILURE() << "a save name with the letter was stored";
+    } catch (const core::OrvixError &e) {
+        EXPECT_TRUE(e.message().startsWith(u"Save Name: The letter \u0152 cannot be kept in this field"_s))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(value(u"SELECT savename FROM Adventure"_s).toString(), before);
+}
+
+// A word holding a character the player's input line turns into a blank
+// (€ here) can never be typed: the word box refuses it, naming the box and
+// the character; letters beyond ASCII are kept.
+TEST_F(PastedTextTest, AWordWithACharacterTheInputLineDropsIsRefused)
+{
+    create(u"Orvix"_s);
+    EXPECT_EQ(WordRefusal(CutWord(u"\u00E9t\u00E9\u00DF\u00B5\u20AC"_s, 30)),
+              u"Word: The word \u00C9T\u00C9\u00DF\u00B5\u20AC holds the character \u20AC, which the input line "
+              u"takes for a blank: the player cannot type it."_s);
+    EXPECT_EQ(WordRefusal(CutWord(u"\u00E9t\u00E9\u00DF\u00B5"_s, 30)), std::nullopt);
+    EXPECT_TRUE(WordRefusal(CutWord(u"L\u0152MP"_s, 30))
+                    .value_or(QString())
+                    .startsWith(u"Word: The letter \u0152 cannot be kept in the word L\u0152MP"_s));
+}
+
 } // namespace
+

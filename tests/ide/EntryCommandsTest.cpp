@@ -262,6 +262,36 @@ TEST_F(EntryCommands, ACharacterSetIsACopyOfSetZeroUnderATypedName)
     EXPECT_EQ(count(u"SELECT count(*) FROM Characters WHERE charset=?"_s, {s + 1}), 0);
 }
 
+// A pasted line feed, TAB, BEL or the letter \u0152 in a set's name is
+// refused at the box, naming it, and the box asks again: no set file could
+// hold the name.
+TEST_F(EntryCommands, ASetNameTheBoxCannotHoldIsRefusedNamingTheBox)
+{
+    run(u"mnuViewCharacter");
+    const int s = count(u"SELECT max(charset) FROM Characters WHERE charnum=32"_s) + 1;
+    const struct
+    {
+        QString typed;
+        const char16_t *refusal;
+    } pasted[] = {
+        {u"Ru\nnes"_s, u"Set Name: The text holds a line break, and this field takes one line"},
+        {u"Ru\tnes"_s, u"Set Name: The text holds a TAB, and this field takes no tags"},
+        {u"Ru\u0007nes"_s, u"Set Name: The text holds the control character 0x07, which no text may hold."},
+        {u"Ru\u0152nes"_s, u"Set Name: The letter \u0152 cannot be kept in this field"},
+    };
+    for (const auto &p : pasted)
+        test::prompts()
+            .expectInput(u"Enter a name for your Set:"_s, p.typed)
+            .expectMessage(QString::fromUtf16(p.refusal));
+    test::prompts()
+        .expectInput(u"Enter a name for your Set:"_s, u"Runes"_s)
+        .expectMessage(u"Character Set "_s + QString::number(s) + u" added."_s);
+    run(u"mnufileAddEntry");
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(count(u"SELECT count(*) FROM Characters WHERE charset=? AND charsetname='Runes'"_s, {s}), 96);
+    EXPECT_EQ(count(u"SELECT count(*) FROM Characters WHERE charset>?"_s, {s}), 0);
+}
+
 TEST_F(EntryCommands, AddBeforeMovesTheGroupBehindTheNewEntry)
 {
     db().execute(u"DELETE FROM ProcessTables WHERE canum IN (40, 45, 47, 50) OR canum>=100"_s);

@@ -283,6 +283,42 @@ TEST_F(Verifier, TheAdventuresNameSaveNameAndVersionHoldOneLineAndNoControlChara
     }
 }
 
+// A word holding a character the input line turns into a blank, and a
+// character set's name no set file can hold, are each named at their row.
+TEST_F(Verifier, AWordNoOneCanTypeAndASetNameNoFileHoldsAreNamed)
+{
+    const int set = db().scalar(u"SELECT max(charset) FROM Characters"_s).toInt();
+    const struct
+    {
+        const char *what;
+        QString statement;
+        QVariantList values;
+        QString named;
+    } cases[] = {
+        {"a word with \u20ac", u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen, voctype) "
+                               u"SELECT max(vocindex)+1, ?, 60, 2, 'Noun' FROM Vocabulary"_s,
+         {u"\u00C9T\u00C9\u00DF\u00B5\u20AC"_s},
+         u"Table Vocabulary: the word \u00C9T\u00C9\u00DF\u00B5\u20AC holds the character \u20AC, which the "
+         u"input line takes for a blank: the player cannot type it (Noun 60)."_s},
+        {"a set name with a BEL", u"UPDATE Characters SET charsetname = ? WHERE charset = ?"_s,
+         {u"Runes\u0007"_s, set},
+         u"Table Characters: the name of Character Set "_s + QString::number(set)
+             + u": the text holds the control character 0x07, which no text may hold."_s},
+        {"a set name with \u0152", u"UPDATE Characters SET charsetname = ? WHERE charset = ?"_s,
+         {u"Runes\u0152"_s, set},
+         u"Table Characters: the name of Character Set "_s + QString::number(set)
+             + u": the letter \u0152 cannot be kept in this field"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        core::Connection::Transaction transaction(db());
+        db().execute(c.statement, c.values);
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(lines.filter(c.named).size(), 1) << lines.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)
 {
     makeOrv();

@@ -283,7 +283,7 @@ void frmCharEditor::cmdExit_Click()
     // leave without it (and without the squares clicked, which Exit never keeps).
     if (const auto refusal = commandRefusal()) {
         m_checkPending = false;
-        const QString question = *refusal + u": discard it"_s
+        const QString question = (refusal->endsWith(u'.') ? refusal->chopped(1) : *refusal) + u": discard it"_s
                                  + (m_edit.blnChanged() ? u" and your changes"_s : QString()) + u" and leave?"_s;
         if (!core::AskYesNo(question, windowTitle())) {
             txtCommand->setFocus();
@@ -374,10 +374,7 @@ bool frmCharEditor::eventFilter(QObject *watched, QEvent *event)
             }
             // A character no command holds is refused as it is typed, with a word.
             if (text.size() == 1 && text.at(0).isPrint() && !GlyphEditing::CommandBoxTakes(text.at(0))) {
-                core::prompts().message(u"The Command box takes only the letters A to Z, digits and ASCII signs: "_s
-                                            u"\""_s
-                                            + text + u"\" cannot be typed there."_s,
-                                        u"Error"_s);
+                core::prompts().message(GlyphEditing::CharacterRefusal(text.at(0)), u"Error"_s);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {

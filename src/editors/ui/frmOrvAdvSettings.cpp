@@ -396,7 +396,7 @@ bool frmOrvAdvSettings::validate(QWidget *control)
 {
     for (const auto &[box, text] : aboutTexts())
         if (control == box)
-            return CheckAboutBox(text.first, text.second);
+            return CheckChangedAboutBox(text.first, text.second, m_row);
     if (control == txtMaxObjects)
         return CheckMaxObjects(txtMaxObjects->text());
     if (control == cboFont)
@@ -507,7 +507,7 @@ bool frmOrvAdvSettings::cmdUpdate_Click()
         for (const auto &[box, text] : aboutTexts()) {
             if (box == txtSaveName && !CheckMaxObjects(txtMaxObjects->text()))
                 return false;
-            if (!CheckAboutBox(text.first, text.second))
+            if (!CheckChangedAboutBox(text.first, text.second, m_row))
                 return false;
         }
         bool ok = false;

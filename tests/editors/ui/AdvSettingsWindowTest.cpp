@@ -214,10 +214,10 @@ TEST_F(AdvSettingsWindow, LeavingABoxChecksItAndARefusalKeepsTheFocus)
     EXPECT_FALSE(w.updated());
 }
 
-// A line feed pasted into the adventure's name or save name is
-// refused as the box is left, naming the box, which keeps the focus; Update
-// refuses it too and stores nothing.
-TEST_F(AdvSettingsWindow, APastedLineFeedIsRefusedAtTheBoxOfOneLine)
+// A line feed or the letter \u0152 pasted into the adventure's name or save
+// name is refused as the box is left, naming the box, which keeps the
+// focus; Update refuses it too and stores nothing.
+TEST_F(AdvSettingsWindow, APastedLineFeedOrOeIsRefusedAtTheBoxOfOneLine)
 {
     frmOrvAdvSettings w(u"IDE"_s);
     open(w);
@@ -226,14 +226,21 @@ TEST_F(AdvSettingsWindow, APastedLineFeedIsRefusedAtTheBoxOfOneLine)
     {
         QLineEdit *box;
         const char16_t *name, *column;
-    } boxes[] = {{w.txtAdventureName, u"Adventure Name", u"advname"}, {w.txtSaveName, u"Save Name", u"savename"}};
+        QString pasted;
+        const char16_t *refusal;
+    } boxes[] = {{w.txtAdventureName, u"Adventure Name", u"advname", u"Part\n2"_s, u"The text holds a line break"},
+                 {w.txtSaveName, u"Save Name", u"savename", u"Part\n2"_s, u"The text holds a line break"},
+                 {w.txtAdventureName, u"Adventure Name", u"advname", u"Part\u01522"_s,
+                  u"The letter \u0152 cannot be kept in this field"},
+                 {w.txtSaveName, u"Save Name", u"savename", u"Part\u01522"_s,
+                  u"The letter \u0152 cannot be kept in this field"}};
     for (const auto &b : boxes) {
-        SCOPED_TRACE(QString::fromUtf16(b.name).toStdString());
+        SCOPED_TRACE(QString::fromUtf16(b.name).toStdString() + " / " + b.pasted.toStdString());
         const QString before = b.box->text();
         const QVariant kept = stored(QString::fromUtf16(b.column));
         b.box->setFocus();
-        b.box->setText(u"Part\n2"_s);
-        const QString refusal = QString::fromUtf16(b.name) + u": The text holds a line break"_s;
+        b.box->setText(b.pasted);
+        const QString refusal = QString::fromUtf16(b.name) + u": "_s + QString::fromUtf16(b.refusal);
         test::prompts().expectMessage(refusal);
         QTest::keyClick(b.box, Qt::Key_Tab);
         QApplication::processEvents();
@@ -246,6 +253,41 @@ TEST_F(AdvSettingsWindow, APastedLineFeedIsRefusedAtTheBoxOfOneLine)
         EXPECT_EQ(stored(QString::fromUtf16(b.column)), kept);
         b.box->setText(before);
     }
+}
+
+// A description stored past the page's 255 characters (by an older
+// program), which the author leaves alone, never blocks an Update on another
+// page and keeps every byte. Typed, it is counted as stored: 255 characters
+// are stored as 255, and one \u0152 among them (its tag) is refused naming the box.
+TEST_F(AdvSettingsWindow, TheDescriptionIsCountedAsStoredAndAnUntouchedOneNeverBlocksAnotherPage)
+{
+    const auto letters = [](int n) { return QString(u"word "_s).repeated(n / 5 + 1).left(n); };
+    const QString old = letters(256);
+    core::AdventureConnection().execute(u"UPDATE Adventure SET advdesc = ?"_s, {old});
+    {
+        frmOrvAdvSettings w(u"IDE"_s);
+        open(w);
+        clickTab(w, 1);
+        retype(w.txtMaxObjects, u"7"_s);
+        QTest::mouseClick(button(w, u"cmdUpdate_1"_s), Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(w.updated());
+        EXPECT_EQ(stored(u"advdesc"_s).toString(), old);
+        EXPECT_EQ(stored(u"maxobj"_s).toInt(), 7);
+    }
+    frmOrvAdvSettings w(u"IDE"_s);
+    open(w);
+    clickTab(w, 4);
+    w.txtAdvDesc->setPlainText(letters(253) + QChar(0x0152) + u'x');
+    test::prompts().expectMessage(u"Adventure Desc: A maximum of 255 characters is allowed.\r\nYou have 261"_s);
+    QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_FALSE(w.updated());
+    EXPECT_EQ(stored(u"advdesc"_s).toString(), old);
+    w.txtAdvDesc->setPlainText(letters(254) + u'x');
+    QTest::mouseClick(button(w, u"cmdUpdate_4"_s), Qt::LeftButton);
+    EXPECT_TRUE(w.updated());
+    EXPECT_EQ(stored(u"advdesc"_s).toString(), letters(254) + u'x');
 }
 
 // Esc and the close box ask before what was typed is dropped; No keeps the

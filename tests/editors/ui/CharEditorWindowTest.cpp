@@ -218,13 +218,25 @@ TEST_F(CharEditorWindow, ARefusedCommandNeverHoldsTheWindow)
     QTest::sendKeyEvent(QTest::Click, w.txtCommand, Qt::Key_unknown, u"\u00e9"_s, Qt::NoModifier);
     test::prompts().verifyAllMet();
     EXPECT_EQ(w.txtCommand->text(), u"X"_s);
-    // Pasted, the letter makes the text no command: not X.
-    w.txtCommand->setText(u"C\u00e9"_s);
-    test::prompts().expectMessage(u"Invalid command C\u00e9"_s);
-    QTest::keyClick(w.txtCommand, Qt::Key_Return);
-    test::prompts().verifyAllMet();
-    EXPECT_EQ(w.txtCommand->text(), u"C\u00e9"_s);
-    EXPECT_FALSE(w.editing().blnChanged()) << "C ran";
+    // Pasted, a character makes the text no command (not C), named with its box.
+    const struct
+    {
+        QString pasted;
+        QString refusal;
+    } pasted[] = {
+        {u"C\u00e9"_s, u"The Command box takes only the letters A to Z, digits and ASCII signs: \"\u00e9\" cannot "
+                       u"be typed there."_s},
+        {u"C\nR"_s, u"Command: The text holds a line break, and this field takes one line"_s},
+        {u"C\u0007"_s, u"Command: The text holds the control character 0x07"_s},
+    };
+    for (const auto &p : pasted) {
+        w.txtCommand->setText(p.pasted);
+        test::prompts().expectMessage(p.refusal);
+        QTest::keyClick(w.txtCommand, Qt::Key_Return);
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(w.txtCommand->text(), p.pasted);
+        EXPECT_FALSE(w.editing().blnChanged()) << "C ran";
+    }
     w.txtCommand->clear();
     QTest::mouseClick(w.cmdExit, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
