@@ -186,7 +186,7 @@ TEST_F(EditorTest, CommandsAfterATypedLetterStartWhereARedrawStartsThem)
         {Point{96, 48}, u"ABSMOVE"_s, Point{16, 144}, u"TEXT 0 65"_s, Point{60, 100}, u"RELMOVE"_s,
          Point{160, 48}, u"LINE"_s},
         {Point{8, 8}, u"ABSMOVE"_s, Point{120, 8}, u"LINE"_s, Point{120, 120}, u"LINE"_s, Point{8, 8}, u"LINE"_s,
-         Point{40, 160}, u"TEXT 0 66"_s, Point{100, 40}, u"KSHADE 85"_s, Point{200, 100}, u"LINE"_s},
+         Point{40, 160}, u"TEXT 0 66"_s, Point{100, 40}, u"FILL"_s, Point{200, 100}, u"LINE"_s},
     };
     int sequence = 0;
     for (const std::vector<Step> &steps : sequences) {
