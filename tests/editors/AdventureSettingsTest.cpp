@@ -233,7 +233,8 @@ TEST(DeviceInfoTest, LinesFollowWhatTheDeviceReports)
 
 // ---- Pictures --------------------------------------------------------------------
 
-const QByteArray kGif = QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
+// A whole one-pixel GIF: only a whole picture is taken.
+const QByteArray kGif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;", 35);
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

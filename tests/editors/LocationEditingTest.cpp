@@ -15,8 +15,16 @@ using namespace orvix::editors;
 
 namespace {
 
-const QByteArray kBmp("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14);
-const QByteArray kOtherBmp("BM\x40\0\0\0\0\0\0\0\x36\0\0\0", 14);
+// Whole 1x1 24-bit BMPs of two colours: only a whole picture is taken.
+QByteArray onePixelBmp(char blue)
+{
+    QByteArray b("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 30);
+    b.append(QByteArray(24, '\0'));
+    b.append(blue).append('\0').append('\0').append('\0');
+    return b;
+}
+const QByteArray kBmp = onePixelBmp('\x10');
+const QByteArray kOtherBmp = onePixelBmp('\x40');
 
 class LocationEditingTest : public test::EditingTest
 {
