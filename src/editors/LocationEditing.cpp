@@ -133,15 +133,15 @@ QByteArray LocationEditing::shownPicture(QString *why) const
 {
     if (picturePath.isEmpty())
         return {};
-    QByteArray bytes;
-    if (m_inDatabase && !m_storedPicture.isEmpty() && picturePath == m_loadedPicturePath) {
-        bytes = m_storedPicture;
-    } else {
-        const QString file = pictureFile(why);
-        if (file.isEmpty())
-            return {};
-        bytes = core::ReadBoundedFile(file, core::LargestPictureFile, why).value_or(QByteArray());
-    }
+    // The copy the game shows, as the player takes it: stored from this very
+    // path and whole; else the file.
+    if (m_inDatabase && picturePath == m_loadedPicturePath
+        && core::NormalizeStoredPath(m_storedOldPicLoc) == picturePath && core::IsWholePicture(m_storedPicture))
+        return m_storedPicture;
+    const QString file = pictureFile(why);
+    if (file.isEmpty())
+        return {};
+    const QByteArray bytes = core::ReadBoundedFile(file, core::LargestPictureFile, why).value_or(QByteArray());
     // A cut file would show memory it never filled.
     if (!bytes.isEmpty() && !core::IsWholePicture(bytes)) {
         if (why)

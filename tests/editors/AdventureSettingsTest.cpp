@@ -291,12 +291,15 @@ TEST(PicturesTest, FolderRuleAndRelativePaths)
     EXPECT_EQ(copied.storedPath, u"pics/about.gif"_s);
     EXPECT_TRUE(QFileInfo::exists(adv + u"/pics/about.gif"_s));
 
-    // A file that is no picture is refused before anything is copied.
+    // A file that is no picture, or a picture cut short, is refused before anything is copied.
     writeFile(test::tempPath(u"notes.gif"_s), "hello");
-    test::prompts()
-        .expectOpenFile(u"Load Room"_s, test::tempPath(u"notes.gif"_s))
-        .expectMessage(u"cannot be read as a picture"_s);
-    EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv).changed);
+    writeFile(adv + u"/cut.gif"_s, kGif.chopped(1));
+    for (const QString &refused : {test::tempPath(u"notes.gif"_s), adv + u"/cut.gif"_s}) {
+        test::prompts()
+            .expectOpenFile(u"Load Room"_s, refused)
+            .expectMessage(u"cannot be read as a picture"_s);
+        EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv).changed) << refused.toStdString();
+    }
     // Cancelling the dialog changes nothing and says nothing.
     test::prompts().expectOpenFile(u"Load Room"_s, QString());
     EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv).changed);

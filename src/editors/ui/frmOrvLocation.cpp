@@ -166,7 +166,6 @@ void frmOrvLocation::loadEntry()
     txtDEscription->setPlainText(StoredToBox(m_edit.description));
     // Shown as stored: only its CR LF become the box's line breaks.
     txtShortDesc->setPlainText(QString(m_edit.shortDescription).replace(u"\r\n"_s, u"\n"_s));
-    m_loadedPicture = m_edit.picturePath;
     showPicture();
     drawPreview(m_edit.description, kLongCaption);
 }

@@ -208,6 +208,11 @@ void PictureEditor::DoUpdate(bool &saved)
             || core::NormalizeStoredPath(picloc.toString()) != m_storedPicName)
             return;
         db.execute(u"UPDATE Locations SET picloc='', pickey='' WHERE locnum=?"_s, {locnum});
+        // The copy the room kept of that file goes with the link, as when the
+        // location editor takes a room's picture away.
+        const QVariant kept = db.scalar(u"SELECT oldpicloc FROM Locations WHERE locnum=?"_s, {locnum});
+        if (core::NormalizeStoredPath(kept.toString().trimmed()) == m_storedPicName)
+            db.execute(u"UPDATE Locations SET picgraphic=NULL, oldpicloc='' WHERE locnum=?"_s, {locnum});
     };
     if (saveAsRoomPic) {
         if (m_roomNum >= 0 && m_roomNum != room)
