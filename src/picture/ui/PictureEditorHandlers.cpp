@@ -177,6 +177,8 @@ void PictureEditor::CommGoSub(int scale, int pic)
         const PictureDrawer::CommandDrawing drawing(m_drawer);
         m_drawer.CommDraw(row->drawstring, 1, scale, AllTokens, u"CommGoSub"_s);
     }
+    // The commands typed next start where the subroutine left the pen, as in a redraw.
+    penFromDisplay();
     drawCursorLine();
 }
 

@@ -176,17 +176,20 @@ TEST_F(EditorTest, TheCursorLineLeavesNothingBehindAfterAGosub)
     EXPECT_TRUE(sameSurface(shown, redrawn));
 }
 
-// A letter typed with TEXT leaves the pens where its glyph left them, as a
-// redraw does: the LINE, RELMOVE and fill typed after it start there, and the
-// canvas, REDRAW and the BMP that Update writes show the same picture.
+// A letter typed with TEXT, or a subroutine drawn by a typed GOSUB, leaves
+// the pens where its drawing left them, as a redraw does: the LINE, RELMOVE
+// and fill typed after it start there, and the canvas, REDRAW and the BMP
+// that Update writes show the same picture.
 TEST_F(EditorTest, CommandsAfterATypedLetterStartWhereARedrawStartsThem)
 {
+    addPicture(7, u"RELMOVE 10 10 LINE 0 30 0 LINE 0 0 20 END"_s, u"Subroutine"_s, 7, 0);
     const std::vector<Step> sequences[] = {
         {Point{96, 48}, u"ABSMOVE"_s, Point{16, 144}, u"TEXT 0 65"_s, Point{160, 48}, u"LINE"_s},
         {Point{96, 48}, u"ABSMOVE"_s, Point{16, 144}, u"TEXT 0 65"_s, Point{60, 100}, u"RELMOVE"_s,
          Point{160, 48}, u"LINE"_s},
         {Point{8, 8}, u"ABSMOVE"_s, Point{120, 8}, u"LINE"_s, Point{120, 120}, u"LINE"_s, Point{8, 8}, u"LINE"_s,
          Point{40, 160}, u"TEXT 0 66"_s, Point{100, 40}, u"FILL"_s, Point{200, 100}, u"LINE"_s},
+        {Point{40, 40}, u"ABSMOVE"_s, u"GOSUB 0 7"_s, Point{200, 30}, u"LINE"_s},
     };
     int sequence = 0;
     for (const std::vector<Step> &steps : sequences) {
