@@ -161,14 +161,14 @@ TEST_F(EditorTest, AFillTypedAfterARedrawKeepsTheCursorLineInStep)
 
 // A GOSUB typed at the pen draws the subroutine as a redraw draws it, and
 // the cursor line, moved about afterwards, leaves nothing behind: back on
-// the pen the canvas is the redrawn picture.
+// the pen, where the subroutine left it, the canvas is the redrawn picture.
 TEST_F(EditorTest, TheCursorLineLeavesNothingBehindAfterAGosub)
 {
     addPicture(7, u"RELMOVE 10 10 LINE 0 30 0 LINE 0 0 20 END"_s, u"Subroutine"_s, 7, 0);
     addPicture(5, u"END"_s, u"Picture"_s, 7, 0);
     const Point pen{40, 40};
     Editing e(5);
-    e.run({pen, u"ABSMOVE"_s, u"GOSUB 0 7"_s, Point{120, 100}, Point{60, 150}, Point{200, 30}, pen});
+    e.run({pen, u"ABSMOVE"_s, u"GOSUB 0 7"_s, Point{120, 100}, Point{60, 150}, Point{200, 30}, Point{80, 70}});
     if (HasFatalFailure())
         return;
     EXPECT_EQ(e.w.editor().drawstringText, u"ABSMOVE 40 40 GOSUB sc=0 7 END"_s);
