@@ -308,7 +308,9 @@ TEST_F(EditorTest, KeysTypedWhileDrawingReachTheCommandBoxAfterIt)
     QTest::keyClicks(w.txtCommand, u"REDRAW"_s);
     QTest::keyClick(w.txtCommand, Qt::Key_Return);
     ASSERT_GE(pacer.spans, 2) << "the redraw's fill painted no spans";
-    QTRY_COMPARE(w.editor().drawstringText, u"ABSMOVE 10 10 FILL 10 10 INK 2 END"_s);
+    // The held keys are handed on once the drawing is done.
+    QTest::qWaitFor([&w] { return w.editor().drawstringText.contains(u"INK"_s); }, 5000);
+    EXPECT_EQ(w.editor().drawstringText.toStdString(), "ABSMOVE 10 10 FILL 10 10 INK 2 END");
     EXPECT_FALSE(w.chkSaveAsRoomPic->isChecked());
     EXPECT_TRUE(w.txtCommand->text().isEmpty());
 }
