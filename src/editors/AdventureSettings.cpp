@@ -4,6 +4,7 @@
 #include "adventure/StoredText.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/BoundedFile.h"
 #include "core/Error.h"
 #include "core/FieldPictures.h"
 #include "core/FileReplace.h"
@@ -476,12 +477,12 @@ PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder
         p.openFile(title, u"Picture Files(jpg,gif,bmp)|*.jpg;*.gif;*.bmp|All Files|*.*"_s, adventureFolder);
     if (chosen.isEmpty())
         return out;
-    QFile in(chosen);
-    if (!in.open(QIODevice::ReadOnly) || !core::LooksLikePicture(in.read(16))) {
+    // Taken only whole: a cut file would show what it does not hold.
+    const std::optional<QByteArray> bytes = core::ReadBoundedFile(chosen, core::LargestPictureFile);
+    if (!bytes || !core::IsWholePicture(*bytes)) {
         core::ShowError(u"The file "_s + chosen + u" cannot be read as a picture."_s);
         return out;
     }
-    in.close();
     QString file = chosen;
     if (!IsInsideFolder(chosen, adventureFolder)) {
         if (p.message(u"The Picture must be at or below the directory of the game"_s + kCrLf

@@ -129,6 +129,28 @@ QString LocationEditing::pictureFile(QString *why) const
     return QString();
 }
 
+QByteArray LocationEditing::shownPicture(QString *why) const
+{
+    if (picturePath.isEmpty())
+        return {};
+    // The copy the game shows, as the player takes it: stored from this very
+    // path and whole; else the file.
+    if (m_inDatabase && picturePath == m_loadedPicturePath
+        && core::NormalizeStoredPath(m_storedOldPicLoc) == picturePath && core::IsWholePicture(m_storedPicture))
+        return m_storedPicture;
+    const QString file = pictureFile(why);
+    if (file.isEmpty())
+        return {};
+    const QByteArray bytes = core::ReadBoundedFile(file, core::LargestPictureFile, why).value_or(QByteArray());
+    // A cut file would show memory it never filled.
+    if (!bytes.isEmpty() && !core::IsWholePicture(bytes)) {
+        if (why)
+            *why = picturePath + u" cannot be read as a picture."_s;
+        return {};
+    }
+    return bytes;
+}
+
 bool LocationEditing::addToExits(const QString &word, const QString &target)
 {
     // A target the target box refuses (its message shown) never reaches the
@@ -257,9 +279,8 @@ void LocationEditing::write()
     if (storeBytes) {
         // Kept in the database, a newly chosen picture is stored at once so
         // that the game shows it without another trip through the settings.
-        QFile file(pictureFile());
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (core::LooksLikePicture(bytes)) {
+        const QByteArray bytes = core::ReadBoundedFile(pictureFile(), core::LargestPictureFile).value_or(QByteArray());
+        if (core::IsWholePicture(bytes)) {
             rs.setValue(u"picgraphic"_s, bytes);
             rs.setValue(u"oldpicloc"_s, picturePath);
         } else {

@@ -45,6 +45,11 @@ public:
     // The picture's bytes when the adventure keeps pictures in the database.
     QByteArray storedPicture() const { return m_storedPicture; }
     bool picturesInDatabase() const { return m_inDatabase; }
+    // The bytes to show: the whole copy stored from the loaded picture's
+    // path while that picture stands and the adventure keeps its pictures in
+    // the database, else the file's. Empty, with *why, when there is none to
+    // show or it is no whole picture ("cannot be read as a picture").
+    QByteArray shownPicture(QString *why = nullptr) const;
 
     // Appends one exit to the text and says whether it did: an empty word
     // does nothing, and a target the target box refuses is refused with its

@@ -7,6 +7,7 @@
 #include "core/BoundedFile.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/FieldPictures.h"
 #include "core/Paths.h"
 
 #include <QFileInfo>
@@ -25,7 +26,9 @@ QByteArray readPicture(const QString &stored)
     const QString folder = core::databaseState().AdventureFolder.isEmpty()
                                ? QFileInfo(core::databaseState().DatabasePath).absolutePath()
                                : core::databaseState().AdventureFolder;
-    return core::ReadFileInFolder(folder, stored, core::LargestPictureFile).value_or(QByteArray());
+    const QByteArray bytes = core::ReadFileInFolder(folder, stored, core::LargestPictureFile).value_or(QByteArray());
+    // A cut file is none: the screen would show what it does not hold.
+    return core::IsWholePicture(bytes) ? bytes : QByteArray();
 }
 
 // The copy of the picture `path` an adventure that keeps its pictures in the
@@ -47,7 +50,25 @@ QByteArray storedPicture(int loc, const QString &path)
         || core::NormalizeStoredPath(from.trimmed()) != core::NormalizeStoredPath(path.trimmed()))
         return {};
     const QByteArray picture = bytes.toByteArray();
-    return picture.size() > core::LargestPictureFile ? QByteArray() : picture;
+    return picture.size() > core::LargestPictureFile || !core::IsWholePicture(picture) ? QByteArray() : picture;
+}
+
+// The copy a location keeps of the picture file `path` (a picture drawn and
+// saved for a room is stored in that room's row); empty when none holds it.
+QByteArray storedCopyOf(const QString &path)
+{
+    const QString wanted = core::NormalizeStoredPath(path.trimmed());
+    core::Connection &db = core::AdventureConnection();
+    const core::QueryResult r =
+        db.query(u"SELECT locnum, oldpicloc FROM locations WHERE typeof(picgraphic) = 'blob' ORDER BY locnum"_s);
+    for (const auto &row : r.rows) {
+        if (core::NormalizeStoredPath(row[1].toString().trimmed()) != wanted)
+            continue;
+        const QByteArray bytes = storedPicture(row[0].toInt(), path);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return {};
 }
 
 } // namespace
@@ -124,7 +145,16 @@ void Engine::PICTURE(int n)
     const QString name = r.rows.front().front().toString();
     if (name.trimmed().isEmpty())
         return;
-    const QByteArray bytes = readPicture(name);
+    QByteArray bytes;
+    if (m_s.Adventure.GraphicsInDb) {
+        try {
+            bytes = storedCopyOf(name);
+        } catch (const core::OrvixError &) {
+            // An unreadable row leaves the file to show, as without the copy.
+        }
+    }
+    if (bytes.isEmpty())
+        bytes = readPicture(name);
     if (bytes.isEmpty())
         return;
     const int fit = m_host.inlinePictureFit(bytes);

@@ -5,6 +5,7 @@
 #include "core/Article.h"
 #include "core/Database.h"
 #include "core/Error.h"
+#include "core/Paths.h"
 #include "core/FileReplace.h"
 #include "core/PromptService.h"
 #include "core/TableCatalogue.h"
@@ -104,6 +105,45 @@ QStringList pictureNames(const AdventureFields &f)
         for (core::Recordset &rs = core::SlotRecordset(core::Slot::Pictures); !rs.eof(); rs.moveNext())
             add(rs.text(u"PicName"_s));
     }
+    return names;
+}
+
+// For a game that keeps its pictures in the database: the picture files
+// whose copy it does not hold where the player looks for it (a location's or
+// the default picture's own row, any location's for PICTURE's pictures), so
+// the package carries every picture Run & Test shows.
+QStringList unstoredPictureNames()
+{
+    core::Connection &db = core::AdventureConnection();
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        return core::NormalizeStoredPath(a.toString().trimmed()) == core::NormalizeStoredPath(b.toString().trimmed());
+    };
+    QStringList names;
+    const auto add = [&names](const QVariant &name) {
+        if (!name.toString().trimmed().isEmpty() && !names.contains(name.toString()))
+            names << name.toString();
+    };
+    for (const auto &row : db.query(u"SELECT defpicloc, olddefpicloc, typeof(defpicgraphic) = 'blob', advpicloc, "
+                                    u"oldadvpicloc, typeof(advpicgraphic) = 'blob' FROM adventure"_s)
+                               .rows) {
+        if (!row[2].toBool() || !same(row[0], row[1]))
+            add(row[0]);
+        if (!row[5].toBool() || !same(row[3], row[4]))
+            add(row[3]);
+    }
+    QStringList held;
+    for (const auto &row : db.query(u"SELECT picloc, oldpicloc, typeof(picgraphic) = 'blob' FROM locations "
+                                    u"ORDER BY locnum"_s)
+                               .rows) {
+        if (row[2].toBool())
+            held << core::NormalizeStoredPath(row[1].toString().trimmed());
+        if (!row[2].toBool() || !same(row[0], row[1]))
+            add(row[0]);
+    }
+    if (db.hasTable(core::TableSlots(core::Slot::Pictures).TableName))
+        for (const auto &row : db.query(u"SELECT picname FROM pictures ORDER BY locnum"_s).rows)
+            if (!held.contains(core::NormalizeStoredPath(row[0].toString().trimmed())))
+                add(row[0]);
     return names;
 }
 
@@ -273,7 +313,8 @@ OpenOutcome OpenPackage(PackageSession &session, bool includeEngine)
     }
     session.PackageName = session.adventure.saveName;
     const QString key = session.PackageName;
-    const QStringList pictures = session.adventure.graphicsInDb ? QStringList() : pictureNames(session.adventure);
+    const QStringList pictures =
+        session.adventure.graphicsInDb ? unstoredPictureNames() : pictureNames(session.adventure);
 
     {
         core::Connection::Transaction transaction(core::AdventureConnection());

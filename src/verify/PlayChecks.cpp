@@ -505,6 +505,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"column ranges", CheckStage::Last, true, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
         {u"pictures", CheckStage::Last, true, [](CheckRun &r) { CheckPictures(r.db, r.sink); }},
         {u"character set names", CheckStage::Last, false, [](CheckRun &r) { CheckCharSetNames(r.db, r.sink); }},
+        {u"picture files", CheckStage::Last, false, [](CheckRun &r) { CheckPictureFiles(r.db, r.sink); }},
         {u"references", CheckStage::Last, true, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},
     };
     return checks;

@@ -2,9 +2,13 @@
 
 #include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
+#include "core/BoundedFile.h"
 #include "core/Connection.h"
+#include "core/Database.h"
+#include "core/FieldPictures.h"
 #include "core/Routines.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -113,6 +117,58 @@ void CheckPictures(core::Connection &db, FindingSink &sink)
                   u"its default "_s + QString::fromUtf16(c.what) + u" \""_s + value.toString()
                       + u"\" is outside "_s + adventure::PictureColourRangeText()
                       + u", the colours a picture has (-1 the adventure's own, 8 transparent)"_s);
+        }
+    }
+}
+
+void CheckPictureFiles(core::Connection &db, FindingSink &sink)
+{
+    if (!db.hasTable(u"Locations"_s) || !db.hasTable(u"Adventure"_s))
+        return;
+    sink.progress(u"Verifying the picture files"_s, false);
+    const core::DatabaseState &state = core::databaseState();
+    const QString folder =
+        state.AdventureFolder.isEmpty() ? QFileInfo(state.DatabasePath).absolutePath() : state.AdventureFolder;
+    const bool inDatabase = db.scalar(u"SELECT graphicsindb FROM Adventure"_s).toBool();
+    struct Source
+    {
+        const char16_t *table, *what, *sql;
+    };
+    // Each row: rowid, the row's name, the path, and its kept copy when it was kept from that path.
+    static const Source sources[] = {
+        {u"Locations", u"picloc",
+         u"SELECT rowid, 'location ' || locnum, picloc, CASE WHEN trim(oldpicloc) = trim(picloc) THEN picgraphic "
+         u"END FROM Locations ORDER BY locnum"},
+        {u"Adventure", u"defpicloc",
+         u"SELECT rowid, 'the default picture', defpicloc, CASE WHEN trim(olddefpicloc) = trim(defpicloc) THEN "
+         u"defpicgraphic END FROM Adventure"},
+        {u"Adventure", u"advpicloc",
+         u"SELECT rowid, 'the About picture', advpicloc, CASE WHEN trim(oldadvpicloc) = trim(advpicloc) THEN "
+         u"advpicgraphic END FROM Adventure"},
+        {u"Pictures", u"picname", u"SELECT rowid, 'picture ' || locnum, picname, NULL FROM Pictures ORDER BY locnum"},
+    };
+    for (const Source &source : sources) {
+        const QString table = QString::fromUtf16(source.table);
+        if (!db.hasTable(table))
+            continue;
+        for (const auto &row : db.query(QString::fromUtf16(source.sql)).rows) {
+            const QString path = row[2].toString().trimmed();
+            if (path.isEmpty())
+                continue;
+            QByteArray bytes;
+            if (inDatabase && row[3].typeId() == QMetaType::QByteArray) {
+                bytes = row[3].toByteArray();
+            } else {
+                const std::optional<QByteArray> read = core::ReadFileInFolder(folder, path, core::LargestPictureFile);
+                if (!read)
+                    continue; // not there, or not a file to read: not this check's to name
+                bytes = *read;
+            }
+            if (core::IsWholePicture(bytes))
+                continue;
+            const QString said = row[1].toString() + u": its picture "_s + path + u" cannot be read as a picture"_s;
+            sink.found({table, row[0].toLongLong(), QString::fromUtf16(source.what), -1, row[2].toString(), said,
+                        u"Table "_s + table + u": "_s + said + u"."_s});
         }
     }
 }

@@ -39,6 +39,13 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, Finding
 // no export of the adventure could carry them.
 void CheckPictures(core::Connection &db, FindingSink &sink);
 
+// Picture files the game would show that are no whole picture (cut short,
+// or no picture at all): a location's, the default and About pictures and
+// PICTURE's, each named at its row. Where the game keeps its pictures in the
+// database, the copy it keeps is looked at instead of the file. A file that
+// is not there is not named here.
+void CheckPictureFiles(core::Connection &db, FindingSink &sink);
+
 // Words with a letter the exports' code page (Windows-1252) cannot hold,
 // each named with that letter: every export writes its file in that code
 // page, where the letter would become '?' and the word another word.

@@ -4,7 +4,9 @@
 #include "core/Database.h"
 #include "core/FieldPictures.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,7 +20,46 @@ using namespace orvix::test;
 
 namespace {
 
-const QByteArray kPicture("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14);
+QByteArray encoded(const char *format)
+{
+    QImage image(64, 44, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xFF));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// One pixel, a global colour table of two, the image and the trailer.
+const QByteArray kGif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;", 35);
+const QByteArray kPicture = encoded("BMP");
+
+// A picture is taken only whole: a file cut anywhere, even by its last byte,
+// is none, and neither is one whose headers promise more than it holds.
+TEST(FieldPictures, OnlyWholePicturesArePictures)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"BMP", kPicture}, {"PNG", encoded("PNG")}, {"JPEG", encoded("JPG")}, {"GIF", kGif}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 30);
+        EXPECT_TRUE(IsWholePicture(c.bytes));
+        for (const qsizetype kept : {qsizetype(0), qsizetype(20), c.bytes.size() / 2, c.bytes.size() - 1})
+            EXPECT_FALSE(IsWholePicture(c.bytes.left(kept))) << kept << " of " << c.bytes.size() << " bytes";
+    }
+    // A BMP whose pixel rows lie past its end, and text named like a picture.
+    QByteArray tall = kPicture;
+    tall[22] = char(45);
+    EXPECT_FALSE(IsWholePicture(tall));
+    EXPECT_FALSE(IsWholePicture("GIF89a but only words"));
+}
 
 TEST(FieldPictures, StoreLoadAndClear)
 {

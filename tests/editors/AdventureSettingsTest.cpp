@@ -233,7 +233,8 @@ TEST(DeviceInfoTest, LinesFollowWhatTheDeviceReports)
 
 // ---- Pictures --------------------------------------------------------------------
 
-const QByteArray kGif = QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
+// A whole one-pixel GIF: only a whole picture is taken.
+const QByteArray kGif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;", 35);
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -290,12 +291,15 @@ TEST(PicturesTest, FolderRuleAndRelativePaths)
     EXPECT_EQ(copied.storedPath, u"pics/about.gif"_s);
     EXPECT_TRUE(QFileInfo::exists(adv + u"/pics/about.gif"_s));
 
-    // A file that is no picture is refused before anything is copied.
+    // A file that is no picture, or a picture cut short, is refused before anything is copied.
     writeFile(test::tempPath(u"notes.gif"_s), "hello");
-    test::prompts()
-        .expectOpenFile(u"Load Room"_s, test::tempPath(u"notes.gif"_s))
-        .expectMessage(u"cannot be read as a picture"_s);
-    EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv).changed);
+    writeFile(adv + u"/cut.gif"_s, kGif.chopped(1));
+    for (const QString &refused : {test::tempPath(u"notes.gif"_s), adv + u"/cut.gif"_s}) {
+        test::prompts()
+            .expectOpenFile(u"Load Room"_s, refused)
+            .expectMessage(u"cannot be read as a picture"_s);
+        EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv).changed) << refused.toStdString();
+    }
     // Cancelling the dialog changes nothing and says nothing.
     test::prompts().expectOpenFile(u"Load Room"_s, QString());
     EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv).changed);

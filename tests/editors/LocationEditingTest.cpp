@@ -15,8 +15,16 @@ using namespace orvix::editors;
 
 namespace {
 
-const QByteArray kBmp("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14);
-const QByteArray kOtherBmp("BM\x40\0\0\0\0\0\0\0\x36\0\0\0", 14);
+// Whole 1x1 24-bit BMPs of two colours: only a whole picture is taken.
+QByteArray onePixelBmp(char blue)
+{
+    QByteArray b("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 30);
+    b.append(QByteArray(24, '\0'));
+    b.append(blue).append('\0').append('\0').append('\0');
+    return b;
+}
+const QByteArray kBmp = onePixelBmp('\x10');
+const QByteArray kOtherBmp = onePixelBmp('\x40');
 
 class LocationEditingTest : public test::EditingTest
 {
@@ -289,6 +297,7 @@ TEST_F(LocationEditingTest, APictureWhoseFileIsMissingIsKept)
     EXPECT_EQ(editor.picturePath, u"pics/gone.bmp"_s);
     EXPECT_TRUE(editor.pictureFile().isEmpty());
     EXPECT_EQ(editor.storedPicture(), kBmp);
+    EXPECT_EQ(editor.shownPicture(), kBmp);
     editor.description = u"Changed."_s;
     editor.changed = true;
     ASSERT_TRUE(editor.update());
@@ -297,6 +306,46 @@ TEST_F(LocationEditingTest, APictureWhoseFileIsMissingIsKept)
     EXPECT_EQ(field(1, u"picloc"_s).toString(), u"pics\\gone.bmp"_s);
     EXPECT_EQ(field(1, u"picgraphic"_s).toByteArray(), kBmp);
     EXPECT_EQ(field(1, u"locdesc"_s).toString(), u"Changed."_s);
+}
+
+// A picture cut short is never shown nor taken: the preview shows the whole
+// copy the game keeps of the very path, else a whole file, else says why.
+TEST_F(LocationEditingTest, ACutPictureIsNeitherShownNorTaken)
+{
+    create(u"ORV"_s);
+    db().execute(u"UPDATE Adventure SET graphicsindb = 1"_s);
+    test::writeFile(folder() + u"/room.bmp"_s, kBmp);
+    const QString cut = test::writeFile(folder() + u"/cut.bmp"_s, kBmp.chopped(1));
+    const struct
+    {
+        const char *what;
+        QString picloc, copyFrom;
+        QByteArray copy, shown;
+    } cases[] = {
+        {"a cut copy, a whole file", u"room.bmp"_s, u"room.bmp"_s, kBmp.chopped(1), kBmp},
+        {"a whole copy of another path", u"room.bmp"_s, u"old.bmp"_s, kOtherBmp, kBmp},
+        {"a cut file, no copy", u"cut.bmp"_s, QString(), QByteArray(), QByteArray()},
+        {"a whole copy of the cut file", u"cut.bmp"_s, u"cut.bmp"_s, kOtherBmp, kOtherBmp},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(u"UPDATE Locations SET pickey = 'Room1', picloc = ?, oldpicloc = ?, picgraphic = ? "
+                     u"WHERE locnum = 1"_s,
+                     {c.picloc, c.copyFrom, c.copy.isEmpty() ? QVariant() : QVariant(c.copy)});
+        EntryRow row;
+        LocationEditing editor(row);
+        editor.load(1);
+        QString why;
+        EXPECT_EQ(editor.shownPicture(&why), c.shown);
+        if (c.shown.isEmpty())
+            EXPECT_EQ(why, u"cut.bmp cannot be read as a picture."_s);
+    }
+    EntryRow row;
+    LocationEditing editor(row);
+    editor.load(0);
+    test::prompts().expectOpenFile(u"Load Default Picture"_s, cut).expectMessage(u"cannot be read as a picture"_s);
+    editor.choosePicture();
+    EXPECT_TRUE(editor.picturePath.isEmpty());
 }
 
 TEST_F(LocationEditingTest, WithPicturesInTheDatabaseANewPictureIsStoredAtOnce)

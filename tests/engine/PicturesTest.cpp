@@ -22,15 +22,18 @@ protected:
         f.location(0, u"Hall"_s, QString(), QString(), u"pics/hall.pic"_s);
         f.location(1, u"Garden"_s);
         f.location(2, u"Cellar"_s, QString(), QString(), u"pics/missing.pic"_s);
-        f.location(3, u"Attic"_s, QString(), QString(), u" "_s); // the editor's "no picture"
+        f.location(3, u"Attic"_s, QString(), QString(), u"pics/cut.pic"_s);
+        f.location(4, u"Loft"_s, QString(), QString(), u" "_s); // the editor's "no picture"
         f.setting(u"graphics"_s, true).setting(u"defpickey"_s, u"d"_s).setting(u"defpicloc"_s, u"pics/default.pic"_s);
-        f.pictures = {{1, u"pics/small.pic"_s}, {2, u"pics/wide.pic"_s}, {3, QString()}};
-        f.entry(0, 255, 255, u"PICTURE 1 PICTURE 9 PICTURE 3 PICTURE 2"_s);
+        f.pictures = {{1, u"pics/small.pic"_s}, {2, u"pics/wide.pic"_s}, {3, QString()}, {4, u"pics/cut.pic"_s}};
+        f.entry(0, 255, 255, u"PICTURE 1 PICTURE 9 PICTURE 3 PICTURE 4 PICTURE 2"_s);
         f.entry(1, 255, 255, u"GRAPHIC 3"_s);
-        writeFile(tempPath(u"pics/hall.pic"_s), "PIC hall");
-        writeFile(tempPath(u"pics/default.pic"_s), "PIC default");
-        writeFile(tempPath(u"pics/small.pic"_s), "PIC small");
-        writeFile(tempPath(u"pics/wide.pic"_s), "PIC a very wide picture");
+        writeFile(tempPath(u"pics/hall.pic"_s), RecordingHost::picture("PIC hall"));
+        writeFile(tempPath(u"pics/default.pic"_s), RecordingHost::picture("PIC default"));
+        writeFile(tempPath(u"pics/small.pic"_s), RecordingHost::picture("PIC small"));
+        writeFile(tempPath(u"pics/wide.pic"_s), RecordingHost::picture("PIC a very wide picture"));
+        // A picture cut short is none: it would show what it does not hold.
+        writeFile(tempPath(u"pics/cut.pic"_s), RecordingHost::picture("PIC cut").chopped(1));
         return load(f);
     }
 
@@ -58,6 +61,7 @@ TEST_F(EnginePicturesTest, TheFirstVisitShowsTheLocationsPictureLaterTheDefault)
     EXPECT_EQ(flag(29), 0);
 
     describe(2); // a missing file: the old picture stays
+    describe(3); // and a cut one
     EXPECT_EQ(host.pictures.size(), 3);
     EXPECT_EQ(s().strShownPicture, u"pics/hall.pic"_s);
 }
@@ -65,7 +69,7 @@ TEST_F(EnginePicturesTest, TheFirstVisitShowsTheLocationsPictureLaterTheDefault)
 TEST_F(EnginePicturesTest, ABlankPictureNameIsNoneAndTheDefaultShows)
 {
     ASSERT_TRUE(loadAdventure());
-    describe(3);
+    describe(4);
     EXPECT_EQ(host.pictures, QStringList{u"PIC default"_s});
 }
 
@@ -103,9 +107,10 @@ TEST_F(EnginePicturesTest, PictureSkipsWhatIsMissingAndBreaksBeforeAWidePicture)
 
 // An adventure that keeps its pictures in the database shows the copy stored
 // from the very path the location or the default picture names, whether the
-// file is there or not (a packaged game carries none); a copy stored from
-// another path, a field that holds no picture, or an adventure that keeps
-// its pictures as files shows the file.
+// file is there or not (a packaged game carries none), and PICTURE shows a
+// location's copy of its file; a copy stored from
+// another path, a field that holds no picture or a cut one, or an adventure
+// that keeps its pictures as files shows the file.
 TEST_F(EnginePicturesTest, PicturesKeptInTheDatabaseShowTheCopyStoredFromTheirPath)
 {
     const struct
@@ -117,21 +122,27 @@ TEST_F(EnginePicturesTest, PicturesKeptInTheDatabaseShowTheCopyStoredFromTheirPa
         bool filesThere;
         QStringList shown;
     } cases[] = {
-        {"copies of the paths, no files", true, u"pics/hall.pic"_s, u"pics\\default.pic"_s, QByteArray("PIC default copy"),
+        {"copies of the paths, no files", true, u"pics/hall.pic"_s, u"pics\\default.pic"_s, RecordingHost::picture("PIC default copy"),
          false, {u"PIC hall copy"_s, u"PIC default copy"_s}},
         {"copies of the paths beside the files", true, u" pics/hall.pic"_s, u"pics/default.pic"_s,
-         QByteArray("PIC default copy"), true, {u"PIC hall copy"_s, u"PIC default copy"_s}},
+         RecordingHost::picture("PIC default copy"), true, {u"PIC hall copy"_s, u"PIC default copy"_s}},
         {"a copy of another path, a field emptied", true, u"pics/old.pic"_s, u" "_s, 1, true,
          {u"PIC hall"_s, u"PIC default"_s}},
-        {"pictures kept as files", false, u"pics/hall.pic"_s, u"pics/default.pic"_s, QByteArray("PIC default copy"),
+        {"a copy cut short", true, u"pics/hall.pic"_s, u"pics/default.pic"_s,
+         RecordingHost::picture("PIC default copy").chopped(1), true, {u"PIC hall copy"_s, u"PIC default"_s}},
+        {"pictures kept as files", false, u"pics/hall.pic"_s, u"pics/default.pic"_s, RecordingHost::picture("PIC default copy"),
          true, {u"PIC hall"_s, u"PIC default"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         host.pictures.clear();
+        host.inlinePictures.clear();
         AdventureFixture f;
         f.location(0, u"Hall"_s, QString(), QString(), u"pics/hall.pic"_s);
         f.location(1, u"Garden"_s);
+        // PICTURE's picture has no copy of its own: it shows the copy a location keeps of its file.
+        f.pictures = {{1, u"pics\\hall.pic"_s}};
+        f.entry(0, 255, 255, u"PICTURE 1"_s);
         f.setting(u"graphics"_s, true).setting(u"graphicsindb"_s, c.inDatabase);
         f.setting(u"defpickey"_s, u"Default"_s).setting(u"defpicloc"_s, u"pics/default.pic"_s);
         ASSERT_TRUE(load(f));
@@ -140,17 +151,19 @@ TEST_F(EnginePicturesTest, PicturesKeptInTheDatabaseShowTheCopyStoredFromTheirPa
         db.execute(u"ALTER TABLE Adventure ADD COLUMN defpicgraphic BLOB"_s);
         db.execute(u"ALTER TABLE Adventure ADD COLUMN olddefpicloc TEXT"_s);
         db.execute(u"UPDATE Locations SET picgraphic = ?, oldpicloc = ? WHERE locnum = 0"_s,
-                   {QByteArray("PIC hall copy"), c.hallFrom});
+                   {RecordingHost::picture("PIC hall copy"), c.hallFrom});
         db.execute(u"UPDATE Adventure SET defpicgraphic = ?, olddefpicloc = ?"_s, {c.defaultCopy, c.defaultFrom});
         QFile::remove(tempPath(u"pics/hall.pic"_s));
         QFile::remove(tempPath(u"pics/default.pic"_s));
         if (c.filesThere) {
-            writeFile(tempPath(u"pics/hall.pic"_s), "PIC hall");
-            writeFile(tempPath(u"pics/default.pic"_s), "PIC default");
+            writeFile(tempPath(u"pics/hall.pic"_s), RecordingHost::picture("PIC hall"));
+            writeFile(tempPath(u"pics/default.pic"_s), RecordingHost::picture("PIC default"));
         }
         describe(0);
         describe(1);
         EXPECT_EQ(host.pictures, c.shown);
+        run(0);
+        EXPECT_EQ(host.inlinePictures, QStringList{c.shown.front()});
     }
 }
 
@@ -159,15 +172,15 @@ TEST_F(EnginePicturesTest, OnlyRegularFilesInsideTheFolderOfPictureSizeAreRead)
     // The adventure lies in a folder of its own; beside it lies a file it must not read.
     const QString folder = tempPath(u"inside"_s);
     ASSERT_TRUE(QDir().mkpath(folder + u"/pics"_s));
-    writeFile(tempPath(u"outside.pic"_s), "PIC outside");
-    writeFile(folder + u"/pics/hall.pic"_s, "PIC hall");
+    writeFile(tempPath(u"outside.pic"_s), RecordingHost::picture("PIC outside"));
+    writeFile(folder + u"/pics/hall.pic"_s, RecordingHost::picture("PIC hall"));
     QFile::remove(folder + u"/pics/link.pic"_s);
     ASSERT_TRUE(QFile::link(tempPath(u"outside.pic"_s), folder + u"/pics/link.pic"_s));
     QFile::remove(folder + u"/pics/pipe.pic"_s);
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder + u"/pics/pipe.pic"_s).constData(), 0600), 0);
     QFile huge(folder + u"/pics/huge.pic"_s);
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    huge.write("PIC huge");
+    huge.write(RecordingHost::picture("PIC huge"));
     ASSERT_TRUE(huge.resize(64 * 1024 * 1024)); // sparse: no room taken
     huge.close();
 

@@ -20,6 +20,9 @@
 
 #include <QRegularExpression>
 #include <QAction>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -915,6 +918,60 @@ TEST_F(Verifier, WhatThePlayerRefusesToLoadIsAFinding)
     ASSERT_TRUE(verify().first);
     engine::EngineState state;
     EXPECT_TRUE(engine::LoadAdventureData(db(), state).ok);
+}
+
+// A picture file the game would show that is cut short is named at its row;
+// a missing file is not this check's, and where the game keeps its pictures
+// in the database the copy it keeps is looked at.
+TEST_F(Verifier, APictureFileCutShortIsNamed)
+{
+    const core::DatabaseState &state = core::databaseState();
+    const QString folder =
+        state.AdventureFolder.isEmpty() ? QFileInfo(state.DatabasePath).absolutePath() : state.AdventureFolder;
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(qRgb(200, 40, 10));
+    QByteArray whole;
+    for (const char *format : {"BMP", "PNG", "JPG"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, format));
+        const QString suffix = QString::fromLatin1(format).toLower();
+        test::writeFile(folder + u"/cut."_s + suffix, bytes.left(bytes.size() / 2));
+        if (whole.isEmpty())
+            whole = bytes;
+    }
+    test::writeFile(folder + u"/whole.bmp"_s, whole);
+    QVariantList rooms;
+    for (const auto &row : db().query(u"SELECT locnum FROM Locations ORDER BY locnum LIMIT 3"_s).rows)
+        rooms << row.front();
+    ASSERT_EQ(rooms.size(), 3);
+    const QString paths[] = {u"whole.bmp"_s, u"cut.bmp"_s, u"gone.bmp"_s};
+    for (int i = 0; i < 3; ++i)
+        db().execute(u"UPDATE Locations SET pickey = 'Room', picloc = ? WHERE locnum = ?"_s, {paths[i], rooms[i]});
+    db().execute(u"UPDATE Adventure SET defpicloc = 'cut.jpg', advpicloc = 'whole.bmp'"_s);
+    db().execute(u"INSERT INTO Pictures (locnum, loctype, drawstring, picname) VALUES (77, 'Picture', 'END', 'cut.png')"_s);
+
+    const auto named = [](const QStringList &lines, const QString &what) {
+        return std::any_of(lines.begin(), lines.end(), [&what](const QString &line) { return line.contains(what); });
+    };
+    auto [ok, lines] = verify();
+    EXPECT_FALSE(ok);
+    const QString text = lines.join(u'\n');
+    for (const QString &what : {u"location "_s + rooms[1].toString() + u": its picture cut.bmp cannot be read as a picture"_s,
+                                u"the default picture: its picture cut.jpg cannot be read as a picture"_s,
+                                u"picture 77: its picture cut.png cannot be read as a picture"_s})
+        EXPECT_TRUE(named(lines, what)) << what.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(named(lines, u"whole.bmp"_s)) << text.toStdString();
+    EXPECT_FALSE(named(lines, u"gone.bmp"_s)) << text.toStdString();
+
+    // Kept in the database, a cut copy of the whole file is what is named.
+    db().execute(u"UPDATE Adventure SET graphicsindb = 1"_s);
+    db().execute(u"UPDATE Locations SET picgraphic = ?, oldpicloc = 'whole.bmp' WHERE locnum = ?"_s,
+                 {whole.left(40), rooms[0]});
+    std::tie(ok, lines) = verify();
+    EXPECT_TRUE(named(lines, u"location "_s + rooms[0].toString() + u": its picture whole.bmp cannot be read"_s))
+        << lines.join(u'\n').toStdString();
 }
 
 // The starting adventure of every type, pictures and all, as File > New

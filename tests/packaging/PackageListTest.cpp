@@ -71,10 +71,17 @@ TEST_F(PackagingTest, PicturesInsideTheDatabaseGiveNoGraphicRows)
 {
     setAdventure(u"GraphicsInDB"_s, true);
     setAdventure(u"DefPicLoc"_s, u"title.bmp"_s);
-    exec(u"UPDATE Locations SET PicLoc = 'hall.jpg'"_s);
+    setAdventure(u"OldDefPicLoc"_s, u"title.bmp"_s);
+    setAdventure(u"DefPicGraphic"_s, QByteArray("kept"));
+    exec(u"UPDATE Locations SET PicLoc = 'hall.jpg', OldPicLoc = 'hall.jpg', PicGraphic = ?"_s, {QByteArray("kept")});
     const PackageSession session = openSession();
     EXPECT_FALSE(session.blnSubDirs);
     EXPECT_EQ(rowsOf(u"Castle"_s), QStringList({u"DB:Castle.tqx"_s, u"ReadMe:Castle.ReadMe"_s}));
+    // A picture the database holds no copy of (PICTURE's, saved for no room) travels as its file.
+    exec(u"INSERT INTO Pictures (locnum, loctype, drawstring, picname) VALUES (3, 'Picture', 'END', 'inline.bmp')"_s);
+    openSession();
+    EXPECT_EQ(rowsOf(u"Castle"_s),
+              QStringList({u"DB:Castle.tqx"_s, u"Graphic:inline.bmp"_s, u"ReadMe:Castle.ReadMe"_s}));
 }
 
 TEST_F(PackagingTest, ANewSaveNameStartsANewPackageAndAnApostropheIsStoredAsItIs)

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/frmOrvEngMain.h"
 #include "packaging/PackageBuild.h"
+#include "picture/ui/PictureEditor.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -86,5 +87,72 @@ TEST_F(PackagingTest, APictureKeptInTheDatabaseShowsInTheUnpackedPlayer)
         ASSERT_FALSE(shown.isNull()) << "no picture is shown";
         EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), qRgb(0, 0, 255));
     }
+    core::CloseDatabase();
+}
+
+// A room picture drawn in the picture editor of a game that keeps its
+// pictures in the database is stored there: the package carries no file of
+// it, and the player unpacked under a fresh home shows it in the room.
+TEST_F(PackagingTest, ARoomPictureDrawnForADatabaseGameShowsInTheUnpackedPlayer)
+{
+    setAdventure(u"Graphics"_s, true);
+    setAdventure(u"GraphicsInDB"_s, true);
+    setAdventure(u"GraphicsAdded"_s, true);
+    const int room = core::AdventureConnection().scalar(u"SELECT startloc FROM Adventure"_s).toInt();
+    {
+        picture::PictureEditor editor;
+        editor.load(1);
+        ASSERT_TRUE(editor.validateCommand(u"INK 3"_s));
+        editor.state().intCursorX = 128;
+        editor.state().intCursorY = 88;
+        ASSERT_TRUE(editor.validateCommand(u"FILL"_s));
+        editor.setSaveAsRoomPic(true);
+        editor.roomNumText = QString::number(room);
+        editor.saveName = u"drawn1.bmp"_s;
+        prompts().expectMessage(u"Does picture draw OK"_s, core::PromptAnswer::Yes);
+        ASSERT_TRUE(editor.update());
+    }
+    const QImage drawn(inFolder(u"drawn1.bmp"_s));
+    ASSERT_FALSE(drawn.isNull());
+    const QRgb ink = drawn.pixel(128, 88);
+    EXPECT_EQ(core::AdventureConnection()
+                  .scalar(u"SELECT picgraphic FROM Locations WHERE locnum = ?"_s, {room})
+                  .toByteArray(),
+              [this] {
+                  QFile file(inFolder(u"drawn1.bmp"_s));
+                  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+              }());
+
+    PackageSession session;
+    session.minimumEngineVersion = u"6.0"_s;
+    ASSERT_NE(OpenPackage(session, false), OpenOutcome::Refused);
+    const QString archive = tempPath(u"out/Castle.zip"_s);
+    QDir().mkpath(tempPath(u"out"_s));
+    prompts()
+        .expectSaveFile(u"Save Name for Package Zip File"_s, archive)
+        .expectMessage(u"Castle has been ZIPped into "_s + archive);
+    ASSERT_EQ(BuildPackage(session, PackageChoices{}), BuildOutcome::Finished);
+    ASSERT_EQ(zipEntries(archive), QStringList({u"Castle.tqx:8"_s, u"Castle.ReadMe:8"_s}));
+    core::CloseDatabase();
+    core::resetDatabaseState();
+
+    const QString unpacked = tempPath(u"player/Games"_s);
+    for (const QString &entry : zipEntries(archive)) {
+        const QString name = entry.section(u':', 0, 0);
+        writeFile(unpacked + u'/' + name, zipEntry(archive, name));
+    }
+    QDir().mkpath(tempPath(u"player/home"_s));
+    const test::ScopedEnvironmentVariable home("HOME", QFile::encodeName(tempPath(u"player/home"_s)));
+    const test::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", QFile::encodeName(tempPath(u"player/home/.config"_s)));
+    auto window = std::make_unique<engine::frmOrvEngMain>(false);
+    window->resize(800, 600);
+    window->show();
+    prompts().expectOpenFile(u"Open an Adventure"_s, unpacked + u"/Castle.tqx"_s);
+    window->MnuFileLoad->trigger();
+    ASSERT_TRUE(window->engine().loaded());
+    const QImage shown = window->Image1->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull()) << "no picture is shown";
+    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF, ink & 0xFFFFFF);
+    window.reset();
     core::CloseDatabase();
 }

@@ -166,7 +166,6 @@ void frmOrvLocation::loadEntry()
     txtDEscription->setPlainText(StoredToBox(m_edit.description));
     // Shown as stored: only its CR LF become the box's line breaks.
     txtShortDesc->setPlainText(QString(m_edit.shortDescription).replace(u"\r\n"_s, u"\n"_s));
-    m_loadedPicture = m_edit.picturePath;
     showPicture();
     drawPreview(m_edit.description, kLongCaption);
 }
@@ -184,12 +183,10 @@ void frmOrvLocation::showPicture()
     cmdClearPic->setEnabled(!m_edit.picturePath.isEmpty());
     QPixmap picture;
     QString why;
-    const QString file = m_edit.pictureFile(&why);
     // Kept in the database, the stored picture shows until another is chosen.
-    if (m_edit.picturesInDatabase() && !m_edit.storedPicture().isEmpty() && m_edit.picturePath == m_loadedPicture)
-        picture.loadFromData(m_edit.storedPicture());
-    else if (!file.isEmpty())
-        picture.load(file);
+    const QByteArray bytes = m_edit.shownPicture(&why);
+    if (!bytes.isEmpty() && !picture.loadFromData(bytes) && why.isEmpty())
+        why = m_edit.picturePath + u" cannot be read as a picture."_s;
     if (picture.isNull()) {
         Image1->setPixmap(QPixmap());
         // A picture named by the row that cannot be shown is kept, and the box says why.

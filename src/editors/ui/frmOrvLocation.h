@@ -63,7 +63,6 @@ private:
     void capitaliseExits();
 
     LocationEditing m_edit{row()};
-    QString m_loadedPicture;
 };
 
 // Opens the location editor on CurrentRecord (the caller has closed the

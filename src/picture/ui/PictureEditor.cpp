@@ -331,6 +331,15 @@ void PictureEditor::drawCursorLine()
     s.intLineEndY = s.intCursorY;
 }
 
+void PictureEditor::penFromDisplay()
+{
+    DrawState &s = state();
+    s.intPenX = m_drawer.Picture1.penX();
+    s.intPenY = LastRow - m_drawer.Picture1.penY();
+    s.intAnchorX = s.intPenX;
+    s.intAnchorY = s.intPenY;
+}
+
 int PictureEditor::io() const
 {
     return state().AttrOver * 10 + state().AttrInverse;

@@ -120,6 +120,9 @@ private:
     void setDrawstring(const QString &text);
     QString typedRefusal(const QString &code, int v, const QString &name, int p1);
     void route(const CommandRow &row, int p1, int p2, bool &refused);
+    // Stores the saved file in the room's row when the game keeps its
+    // pictures in the database; raises OrvixError when it cannot be read.
+    void storeRoomPicture(int room);
 
     void removeCursorLine();
     void drawCursorLine();
@@ -128,6 +131,8 @@ private:
     int dy() const { return state().intCursorY - state().intPenY; }
     const DrawState &state() const { return m_drawer.state; }
     void penToCursor();
+    // The pen and the anchor take the display pen where the drawing left it.
+    void penFromDisplay();
     bool isParameterToken(const QString &token) const;
     int commandStartBefore(int index) const;
     void redrawToCursor();

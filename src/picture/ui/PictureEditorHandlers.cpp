@@ -44,9 +44,12 @@ void PictureEditor::CommRelMove()
 {
     removeCursorLine();
     const QString stored = u"RELMOVE "_s + n(dx()) + u' ' + n(dy());
-    penToCursor();
-    state().intLineEndX = state().intCursorX;
-    state().intLineEndY = state().intCursorY;
+    // Moved as a redraw moves it: from the mask pen, which a TEXT leaves
+    // apart from the display pen.
+    m_drawer.DrawRelMove(dx(), dy(), 0);
+    penFromDisplay();
+    // Where the mask pen stood apart, the pen is not on the cursor: the cursor line shows the gap.
+    drawCursorLine();
     addToDrawstring(stored);
 }
 
@@ -58,12 +61,12 @@ void PictureEditor::CommLine()
     {
         // Drawn by the drawstring's own primitive, both end pixels included,
         // so the mask closes for the fills and a redraw shows the same.
+        // The mask pen stays where the last command left it, as in a redraw.
         const PictureDrawer::CommandDrawing drawing(m_drawer);
         m_drawer.Picture1.setPen(s.intPenX, LastRow - s.intPenY);
-        m_drawer.Picture2.setPen(s.intPenX, LastRow - s.intPenY);
         m_drawer.DrawLine(IoText(io()), dx(), dy(), 0);
     }
-    penToCursor();
+    penFromDisplay();
     s.intLineEndX = s.intCursorX;
     s.intLineEndY = s.intCursorY;
     addToDrawstring(stored);
@@ -103,15 +106,17 @@ void PictureEditor::CommText(int set, int charnum)
     DrawState &s = state();
     const int column = s.intCursorX / 8;
     const int row = (LastRow - s.intCursorY) / 8;
-    const std::optional<QString> glyph = m_data->glyph(set, charnum);
-    if (!glyph)
+    if (!m_data->glyph(set, charnum))
         return;
     removeCursorLine();
     {
+        // The drawstring's own TEXT: its glyph leaves the pens on the last
+        // pixel it plotted, so the commands typed next start where a redraw
+        // starts them.
         const PictureDrawer::CommandDrawing drawing(m_drawer);
-        m_drawer.SpecXYCharacter(m_drawer.Picture1, column * 8, row * 8, *glyph, false);
-        m_drawer.SpecXYCharacter(m_drawer.Picture2, column * 8, row * 8, s.strSolidChar, true);
+        m_drawer.DrawText(IoText(io()), set, charnum, column, row);
     }
+    penFromDisplay();
     drawCursorLine();
     addToDrawstring(u"TEXT "_s + n(io()) + u' ' + n(set) + u' ' + n(charnum) + u' ' + n(column) + u' ' + n(row));
 }
@@ -130,11 +135,10 @@ void PictureEditor::typedFill(const QString &pattern, int kind, const QString &s
     }
     const int x = s.intCursorX;
     const int y = LastRow - s.intCursorY;
-    // The fills move the display pen to the cursor mark; the pen stays where it was.
+    // The fills move the display pen to the cursor mark; afterwards both
+    // pens stand on the display pen, as a redraw's fill leaves them.
     const int px = m_drawer.Picture1.penX();
     const int py = m_drawer.Picture1.penY();
-    const int mx = m_drawer.Picture2.penX();
-    const int my = m_drawer.Picture2.penY();
     // Stored before the fill: the fill lets events in, and the text must not change under it.
     addToDrawstring(stored);
     refresh();
@@ -145,7 +149,7 @@ void PictureEditor::typedFill(const QString &pattern, int kind, const QString &s
     default: m_drawer.DoKFill(x, y, glyph); break;
     }
     m_drawer.Picture1.setPen(px, py);
-    m_drawer.Picture2.setPen(mx, my);
+    m_drawer.Picture2.setPen(px, py);
 }
 
 void PictureEditor::CommInk(int value)
@@ -173,6 +177,8 @@ void PictureEditor::CommGoSub(int scale, int pic)
         const PictureDrawer::CommandDrawing drawing(m_drawer);
         m_drawer.CommDraw(row->drawstring, 1, scale, AllTokens, u"CommGoSub"_s);
     }
+    // The commands typed next start where the subroutine left the pen, as in a redraw.
+    penFromDisplay();
     drawCursorLine();
 }
 

@@ -6,7 +6,9 @@
 
 #include "picture/Drawstring.h"
 
+#include "core/BoundedFile.h"
 #include "core/Database.h"
+#include "core/FieldPictures.h"
 #include "core/Error.h"
 #include "core/Paths.h"
 #include "core/PromptService.h"
@@ -108,6 +110,22 @@ void PictureEditor::browse()
 
 // ---- Update --------------------------------------------------------------
 
+void PictureEditor::storeRoomPicture(int room)
+{
+    // A game that keeps its pictures in the database shows the room's stored
+    // copy, in Run & Test and in the packaged player alike, so the saved file
+    // is stored there too, as the location editor stores a chosen picture.
+    core::Connection &db = core::AdventureConnection();
+    if (!db.scalar(u"SELECT graphicsindb FROM Adventure"_s).toBool())
+        return;
+    QString error;
+    const std::optional<QByteArray> bytes =
+        core::ReadFileInFolder(adventureFolder(), saveName, core::LargestPictureFile, &error);
+    if (!bytes || !core::IsWholePicture(*bytes))
+        throw core::OrvixError(bytes ? u"The file "_s + saveName + u" cannot be read as a picture."_s : error);
+    db.execute(u"UPDATE Locations SET picgraphic=?, oldpicloc=? WHERE locnum=?"_s, {*bytes, saveName, room});
+}
+
 bool PictureEditor::update()
 {
     if (busy())
@@ -190,6 +208,11 @@ void PictureEditor::DoUpdate(bool &saved)
             || core::NormalizeStoredPath(picloc.toString()) != m_storedPicName)
             return;
         db.execute(u"UPDATE Locations SET picloc='', pickey='' WHERE locnum=?"_s, {locnum});
+        // The copy the room kept of that file goes with the link, as when the
+        // location editor takes a room's picture away.
+        const QVariant kept = db.scalar(u"SELECT oldpicloc FROM Locations WHERE locnum=?"_s, {locnum});
+        if (core::NormalizeStoredPath(kept.toString().trimmed()) == m_storedPicName)
+            db.execute(u"UPDATE Locations SET picgraphic=NULL, oldpicloc='' WHERE locnum=?"_s, {locnum});
     };
     if (saveAsRoomPic) {
         if (m_roomNum >= 0 && m_roomNum != room)
@@ -198,6 +221,7 @@ void PictureEditor::DoUpdate(bool &saved)
         if (core::NormalizeStoredPath(picloc.toString()) != saveName || picloc.isNull())
             db.execute(u"UPDATE Locations SET picloc=?, pickey=? WHERE locnum=?"_s,
                        {saveName, u"Room"_s + n(room), room});
+        storeRoomPicture(room);
     } else if (m_roomNum >= 0) {
         unlinkIfOurs(m_roomNum);
     }

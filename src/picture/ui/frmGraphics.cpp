@@ -58,6 +58,20 @@ private:
     const bool &m_closing;
 };
 
+// The program-wide filter that hands the window's keys to holdKey.
+class frmGraphics::KeyHold : public QObject
+{
+public:
+    explicit KeyHold(frmGraphics &window)
+        : m_window(window)
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_window.holdKey(watched, event); }
+
+private:
+    frmGraphics &m_window;
+};
+
 PictureView::PictureView(const PictureBox &box, int zoom, QWidget *parent)
     : QWidget(parent)
     , m_box(box)
@@ -97,6 +111,13 @@ frmGraphics::frmGraphics(int pictureNumber, QWidget *parent)
     m_editor.setPacer(m_pacer.get());
     m_editor.load(pictureNumber);
     connect(qApp, &QApplication::focusChanged, this, &frmGraphics::onFocusChanged);
+    m_replay = new QTimer(this);
+    m_replay->setSingleShot(true);
+    m_replay->setInterval(10);
+    connect(m_replay, &QTimer::timeout, this, &frmGraphics::replayHeldKeys);
+    // Sees the keys of every control, also of one the focus moved to while the boxes were off.
+    m_keyHold = std::make_unique<KeyHold>(*this);
+    qApp->installEventFilter(m_keyHold.get());
     txtCommand->setFocus();
 }
 
@@ -106,6 +127,7 @@ frmGraphics::~frmGraphics()
     // control that had the focus moves it: the program-wide signal must not
     // reach a window whose own part is gone.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    qApp->removeEventFilter(m_keyHold.get());
     m_editor.setWindow(nullptr);
 }
 
@@ -283,11 +305,70 @@ void frmGraphics::yieldToEvents()
 
 void frmGraphics::setControlsEnabled(bool enabled)
 {
+    // The box the author typed in before the drawing took the keys.
+    if (!enabled && !m_keyTarget) {
+        QWidget *focus = QApplication::focusWidget();
+        m_keyTarget = focus == txtResult ? static_cast<QWidget *>(txtResult) : txtCommand;
+    } else if (enabled && m_heldKeys.empty()) {
+        m_keyTarget = nullptr;
+    }
     for (QWidget *w : std::initializer_list<QWidget *>{txtResult, txtCommand, cmdExit, cmdHelp, cmdUpdate})
         w->setEnabled(enabled);
 }
 
 // ---- keys and focus ------------------------------------------------------
+
+bool frmGraphics::holdKey(QObject *watched, QEvent *event)
+{
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !watched->isWidgetType()
+        || event == m_passing)
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    // Escape asks for Exit, which waits for the drawing itself.
+    if (key->key() == Qt::Key_Escape || (!m_editor.busy() && m_heldKeys.empty()))
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        if (!m_keyTarget)
+            m_keyTarget = txtCommand;
+        m_heldKeys.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(),
+                                                         key->text(), key->isAutoRepeat(), key->count()));
+        m_replay->start();
+    }
+    return true;
+}
+
+void frmGraphics::replayHeldKeys()
+{
+    if (m_editor.busy()) {
+        m_replay->start();
+        return;
+    }
+    std::vector<std::unique_ptr<QKeyEvent>> keys;
+    keys.swap(m_heldKeys);
+    QPointer<QWidget> target = m_keyTarget;
+    m_keyTarget = nullptr;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        // A key replayed may start another drawing: the rest wait behind it, in order.
+        if (m_editor.busy() || !target || !target->isEnabled()) {
+            for (size_t j = i; j < keys.size(); ++j)
+                m_heldKeys.insert(m_heldKeys.begin() + qsizetype(j - i), std::move(keys[j]));
+            if (!m_keyTarget)
+                m_keyTarget = target;
+            m_replay->start();
+            return;
+        }
+        QKeyEvent release(QEvent::KeyRelease, keys[i]->key(), keys[i]->modifiers(), keys[i]->text());
+        m_passing = keys[i].get();
+        QCoreApplication::sendEvent(target, keys[i].get());
+        m_passing = &release;
+        if (target)
+            QCoreApplication::sendEvent(target, &release);
+        m_passing = nullptr;
+    }
+}
 
 bool frmGraphics::eventFilter(QObject *watched, QEvent *event)
 {

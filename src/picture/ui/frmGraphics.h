@@ -5,9 +5,14 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <array>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -87,7 +92,18 @@ private:
     void afterAction();
     void finishExit();
 
+    // Keys typed while a drawing runs (it lets window events in) are held
+    // and handed, in order, to the box that had the keys once it is done.
+    bool holdKey(QObject *watched, QEvent *event);
+    void replayHeldKeys();
+
     class Pacer;
+    class KeyHold;
+    std::unique_ptr<KeyHold> m_keyHold;
+    QEvent *m_passing = nullptr;
+    std::vector<std::unique_ptr<QKeyEvent>> m_heldKeys;
+    QPointer<QWidget> m_keyTarget;
+    QTimer *m_replay = nullptr;
     PictureEditor m_editor;
     std::unique_ptr<Pacer> m_pacer;
     bool m_closePending = false;

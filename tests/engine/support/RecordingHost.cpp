@@ -87,19 +87,43 @@ bool RecordingHost::fireTimeout()
     return true;
 }
 
+namespace {
+
+// The GIF's header and two-colour table, and its one pixel and trailer.
+const QByteArray kGifHead("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff", 19);
+const QByteArray kGifTail(",\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;", 16);
+
+} // namespace
+
+QByteArray RecordingHost::picture(const QByteArray &label)
+{
+    Q_ASSERT(label.size() < 256);
+    return kGifHead + "\x21\xFE" + char(label.size()) + label + '\0' + kGifTail;
+}
+
+QString RecordingHost::labelOf(const QByteArray &bytes)
+{
+    const qsizetype at = kGifHead.size() + 3;
+    if (!bytes.startsWith(kGifHead) || bytes.size() < at)
+        return QString();
+    return QString::fromLatin1(bytes.mid(at, quint8(bytes[at - 1])));
+}
+
 bool RecordingHost::showLocationPicture(const QByteArray &bytes)
 {
-    if (!bytes.startsWith("PIC"))
+    const QString label = labelOf(bytes);
+    if (label.isEmpty())
         return false;
-    pictures << QString::fromLatin1(bytes).trimmed();
+    pictures << label;
     return true;
 }
 
 int RecordingHost::inlinePictureFit(const QByteArray &bytes)
 {
-    if (!bytes.startsWith("PIC"))
+    const QString label = labelOf(bytes);
+    if (label.isEmpty())
         return -1;
-    return lineWidthForPictures > 0 && int(bytes.size()) > lineWidthForPictures ? 1 : 0;
+    return lineWidthForPictures > 0 && int(label.size()) > lineWidthForPictures ? 1 : 0;
 }
 
 } // namespace orvix::test

@@ -68,9 +68,12 @@ public:
     void gameOver(bool startedFromIde) override { ended = true; }
     void setCaption(const QString &caption) override { this->caption = caption; }
     void prepareScreen(bool useCharSets) override { charSetScreen = useCharSets; }
+    // A whole one-pixel GIF whose comment is `label`: the engine takes only
+    // whole pictures, and the host records a picture by its label.
+    static QByteArray picture(const QByteArray &label);
     bool showLocationPicture(const QByteArray &bytes) override;
     int inlinePictureFit(const QByteArray &bytes) override;
-    void paintInlinePicture(const QByteArray &bytes) override { inlinePictures << QString::fromLatin1(bytes); }
+    void paintInlinePicture(const QByteArray &bytes) override { inlinePictures << labelOf(bytes); }
     void setScriptStatus(const QString &text) override { scriptStatus = text; }
     void setSoundStatus(const QString &text) override { soundStatus = text; }
     void setNextScriptEnabled(bool enabled) override { nextScriptEnabled = enabled; }
@@ -91,8 +94,8 @@ public:
     bool ended = false;
     bool charSetScreen = false;
     QString caption;
-    QStringList pictures;       // the location pictures shown, as their bytes' text
-    QStringList inlinePictures; // the pictures PICTURE painted
+    QStringList pictures;       // the location pictures shown, by their labels
+    QStringList inlinePictures; // the pictures PICTURE painted, by their labels
     QString scriptStatus;
     QString soundStatus;
     bool nextScriptEnabled = false;
@@ -113,6 +116,9 @@ public:
     std::uintptr_t stackHighest = 0;
 
 private:
+    // The label of a picture() (empty for other bytes).
+    static QString labelOf(const QByteArray &bytes);
+
     engine::Engine *m_engine = nullptr;
     QString m_screen;
     qsizetype m_taken = 0;

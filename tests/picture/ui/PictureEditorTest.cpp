@@ -147,7 +147,8 @@ TEST_F(EditorTest, HandlersStoreTheirCommands)
     ASSERT_TRUE(type(u"TEXT 0 65"_s));
     ASSERT_TRUE(type(u"SHADE 3 5"_s));
     ASSERT_TRUE(type(u"GOSUB 2 12"_s));
-    EXPECT_EQ(drawstring(), u"PLOT 0 10 20 RELMOVE -6 10 BRIGHT 1 BRIGHT 0 TEXT 0 0 65 1 0 SHADE 0 9 140 83 "
+    // The letter leaves the pen on its last pixel set, (13, 169): the shade's seed is stored from there.
+    EXPECT_EQ(drawstring(), u"PLOT 0 10 20 RELMOVE -6 10 BRIGHT 1 BRIGHT 0 TEXT 0 0 65 1 0 SHADE 0 0 1 83 "
                             u"GOSUB sc=2 12 END"_s);
     EXPECT_EQ(e.state().intDrawSub, int(e.state().strDrawTokens.size()) - 1);
     // The subroutine was drawn over the picture (PLOT is never scaled).

@@ -1,6 +1,7 @@
 // Update: the Pictures row, the BMP file, the room link; Browse and the room box.
 #include "EditorFixture.h"
 
+#include "core/Database.h"
 #include "core/Palette.h"
 
 #include <QDir>
@@ -113,10 +114,15 @@ TEST_F(EditorTest, AnUnlinkedPictureLeavesOtherRoomLinksAlone)
     // Moving a link from room 7 to room 5 unlinks 7 when it still shows this picture.
     addLocation(7, u"Cellar"_s, u"The cellar"_s, u"mine.bmp"_s);
     addPicture(12, u"END"_s, u"Picture"_s, 7, 0, u"mine.bmp"_s, 7);
+    core::AdventureConnection().execute(
+        u"UPDATE Locations SET picgraphic=?, oldpicloc='mine.bmp' WHERE locnum=7"_s, {QByteArray("kept copy")});
     picture::PictureEditor &moved = open(12);
     moved.roomNumText = u"5"_s;
     ASSERT_TRUE(moved.update());
     EXPECT_EQ(field(u"SELECT picloc FROM Locations WHERE locnum=7"_s).toString(), QString());
+    // The copy room 7 kept of the file goes with its link.
+    EXPECT_TRUE(field(u"SELECT picgraphic FROM Locations WHERE locnum=7"_s).isNull());
+    EXPECT_EQ(field(u"SELECT oldpicloc FROM Locations WHERE locnum=7"_s).toString(), QString());
     EXPECT_EQ(field(u"SELECT picloc FROM Locations WHERE locnum=5"_s).toString(), u"mine.bmp"_s);
     EXPECT_EQ(field(u"SELECT pickey FROM Locations WHERE locnum=5"_s).toString(), u"Room5"_s);
 }

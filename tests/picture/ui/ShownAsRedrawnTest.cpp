@@ -4,6 +4,7 @@
 
 #include "picture/ui/frmGraphics.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -160,19 +161,63 @@ TEST_F(EditorTest, AFillTypedAfterARedrawKeepsTheCursorLineInStep)
 
 // A GOSUB typed at the pen draws the subroutine as a redraw draws it, and
 // the cursor line, moved about afterwards, leaves nothing behind: back on
-// the pen the canvas is the redrawn picture.
+// the pen, where the subroutine left it, the canvas is the redrawn picture.
 TEST_F(EditorTest, TheCursorLineLeavesNothingBehindAfterAGosub)
 {
     addPicture(7, u"RELMOVE 10 10 LINE 0 30 0 LINE 0 0 20 END"_s, u"Subroutine"_s, 7, 0);
     addPicture(5, u"END"_s, u"Picture"_s, 7, 0);
     const Point pen{40, 40};
     Editing e(5);
-    e.run({pen, u"ABSMOVE"_s, u"GOSUB 0 7"_s, Point{120, 100}, Point{60, 150}, Point{200, 30}, pen});
+    e.run({pen, u"ABSMOVE"_s, u"GOSUB 0 7"_s, Point{120, 100}, Point{60, 150}, Point{200, 30}, Point{80, 70}});
     if (HasFatalFailure())
         return;
     EXPECT_EQ(e.w.editor().drawstringText, u"ABSMOVE 40 40 GOSUB sc=0 7 END"_s);
     const auto [shown, redrawn] = e.shownAndRedrawn();
     EXPECT_TRUE(sameSurface(shown, redrawn));
+}
+
+// A letter typed with TEXT, or a subroutine drawn by a typed GOSUB, leaves
+// the pens where its drawing left them, as a redraw does: the LINE, RELMOVE
+// and fill typed after it start there, and the canvas, REDRAW and the BMP
+// that Update writes show the same picture.
+TEST_F(EditorTest, CommandsAfterATypedLetterStartWhereARedrawStartsThem)
+{
+    addPicture(7, u"RELMOVE 10 10 LINE 0 30 0 LINE 0 0 20 END"_s, u"Subroutine"_s, 7, 0);
+    const std::vector<Step> sequences[] = {
+        {Point{96, 48}, u"ABSMOVE"_s, Point{16, 144}, u"TEXT 0 65"_s, Point{160, 48}, u"LINE"_s},
+        {Point{96, 48}, u"ABSMOVE"_s, Point{16, 144}, u"TEXT 0 65"_s, Point{60, 100}, u"RELMOVE"_s,
+         Point{160, 48}, u"LINE"_s},
+        {Point{8, 8}, u"ABSMOVE"_s, Point{120, 8}, u"LINE"_s, Point{120, 120}, u"LINE"_s, Point{8, 8}, u"LINE"_s,
+         Point{40, 160}, u"TEXT 0 66"_s, Point{100, 40}, u"FILL"_s, Point{200, 100}, u"LINE"_s},
+        {Point{40, 40}, u"ABSMOVE"_s, u"GOSUB 0 7"_s, Point{200, 30}, u"LINE"_s},
+    };
+    int sequence = 0;
+    for (const std::vector<Step> &steps : sequences) {
+        SCOPED_TRACE(testing::Message() << "sequence " << sequence);
+        addPicture(5, u"END"_s, u"Picture"_s, 7, 0);
+        Editing e(5);
+        e.run(steps);
+        if (HasFatalFailure())
+            return;
+        const picture::PictureBox shown = e.display();
+        picture::PictureEditor &editor = e.w.editor();
+        editor.saveName = u"shown"_s + QString::number(sequence) + u".bmp"_s;
+        prompts().expectMessage(u"Does picture draw OK"_s, core::PromptAnswer::Yes);
+        ASSERT_TRUE(editor.update());
+        const QImage saved(folder() + u'/' + editor.saveName);
+        ASSERT_EQ(saved.size(), QSize(picture::PictureBox::Width, picture::PictureBox::Height));
+        int differing = 0;
+        for (int r = 0; r < picture::PictureBox::Height; ++r)
+            for (int c = 0; c < picture::PictureBox::Width; ++c) {
+                const unsigned int v = shown.at(c, r);
+                differing += (saved.pixel(c, r) & 0xFFFFFF) != (qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF) & 0xFFFFFF);
+            }
+        EXPECT_EQ(differing, 0) << "pixels of the BMP that the canvas did not show";
+        Editing again(5);
+        again.run({u"REDRAW"_s});
+        EXPECT_TRUE(sameSurface(shown, again.display()));
+        ++sequence;
+    }
 }
 
 } // namespace orvix::test

@@ -283,6 +283,38 @@ TEST_F(EditorTest, EnterDuringAFillIsHeldOff)
     EXPECT_TRUE(w.isVisible());
 }
 
+// Keys typed while a redraw shows "Drawing..." reach the command box in
+// order once it is done, wherever the focus went while the box was off: no
+// letter is lost and the blank ticks no check box.
+TEST_F(EditorTest, KeysTypedWhileDrawingReachTheCommandBoxAfterIt)
+{
+    addPicture(5, u"ABSMOVE 10 10 FILL 10 10 END"_s);
+    picture::frmGraphics w(5);
+    struct TypeDuringDrawing : picture::FillPacer
+    {
+        picture::frmGraphics *window = nullptr;
+        int spans = 0;
+        void spanPainted(const picture::PaintedSpan &, int) override
+        {
+            if (++spans == 1)
+                QTest::keyClicks(window->chkSaveAsRoomPic, u"ink 2"_s);
+            else if (spans == 2)
+                QTest::keyClick(window->txtCommand, Qt::Key_Return);
+        }
+    } pacer;
+    pacer.window = &w;
+    w.editor().setPacer(&pacer);
+    w.show();
+    QTest::keyClicks(w.txtCommand, u"REDRAW"_s);
+    QTest::keyClick(w.txtCommand, Qt::Key_Return);
+    ASSERT_GE(pacer.spans, 2) << "the redraw's fill painted no spans";
+    // The held keys are handed on once the drawing is done.
+    QTest::qWaitFor([&w] { return w.editor().drawstringText.contains(u"INK"_s); }, 5000);
+    EXPECT_EQ(w.editor().drawstringText.toStdString(), "ABSMOVE 10 10 FILL 10 10 INK 2 END");
+    EXPECT_FALSE(w.chkSaveAsRoomPic->isChecked());
+    EXPECT_TRUE(w.txtCommand->text().isEmpty());
+}
+
 TEST_F(EditorTest, WindowUpdateSavesAndCloses)
 {
     addPicture(5, u"END"_s);
