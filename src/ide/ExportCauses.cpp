@@ -182,6 +182,25 @@ std::vector<core::RowChange> RulesAsReadBackPlaysThem(const std::vector<core::Ro
     return out;
 }
 
+// The lines of the groups of differences whose rows RulesAsReadBackPlaysThem
+// takes beside the type: a verdict naming the type names them too.
+QStringList LinesOfRowsTaken(const formats::ReadBackResult &back)
+{
+    QStringList out;
+    for (const formats::DifferenceGroup &g : back.differences.groups()) {
+        bool taken = g.kind == u"system messages the reading adds"_s || g.kind == u"objects change their weight"_s
+                     || g.kind == u"objects change their attributes"_s || g.kind == u"process tables the reading adds"_s;
+        if (g.kind == u"words not read back"_s)
+            taken = std::any_of(g.changes.begin(), g.changes.end(), [](const core::RowChange &r) {
+                const int type = r.key.value(u"voctypen"_s).toInt();
+                return r.after.isEmpty() && (type == 5 || type == 6);
+            });
+        if (taken && !g.changes.empty())
+            out << formats::GroupLine(g);
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
@@ -264,6 +283,7 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
                     // the Brenn game's own entries play otherwise under them.
                     out.back().onAdventure = RulesAsReadBackPlaysThem(g.changes, back, conversion);
                     out.back().entriesOfReadBack = true;
+                    out.back().namesBeside = LinesOfRowsTaken(back);
                 }
             }
     // The notes of the rules the read-back plays under: each the reason of
@@ -272,8 +292,13 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     const std::pair<const char16_t *, std::function<bool(const QString &)>> notes[] = {
         {adventure::BrennOwnActions[0],
          [conjunctions = back.conjunctions](const QString &input) { return SentencesOf(input, conjunctions) > 1; }},
+        // Only a word typed longer than one of the game's words of four
+        // letters: a word the game lacks finds nothing under either rules.
+        // Where the line of those words stands, it names them itself.
         {adventure::BrennOwnActions[1],
-         [named = back.wordRuleWords](const QString &input) { return TypesLongerWordOf(input, named, true); }},
+         [named = back.wordRuleWords, lined = back.wordRuleLetters > 0](const QString &input) {
+             return !lined && TypesLongerWordOf(input, named);
+         }},
     };
     for (const auto &[text, covers] : notes) {
         const QString line = QString::fromUtf16(text);

@@ -217,6 +217,50 @@ TEST_F(ReadBackVerdicts, ATurnIsExplainedOnlyByALineThatNamesItsWord)
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
 
+// A Brenn game that lets the player carry one object, through both formats
+// of the Orv rules, which do not carry the limit: the GET that the game
+// refuses and the read-back takes is explained by the line of the settings
+// not carried, proven from the adventure's own position; a verdict naming
+// the change of type names the rows it applies (the system messages the
+// reading adds); and two sentences of a word the game lacks are not
+// explained by the note of the words of four letters.
+TEST_F(ReadBackVerdicts, ASettingNotCarriedExplainsAGetAndTheTypeNamesItsRows)
+{
+    test::Listing l;
+    l.carry = 1;
+    test::Entries response;
+    response.add(u"GET"_s, u"LAMP"_s, {u"PRESENT 0"_s, u"GET 0"_s, u"OK"_s});
+    response.add(u"GET"_s, u"SACK"_s, {u"PRESENT 1"_s, u"GET 1"_s, u"OK"_s});
+    response.add(u"GET"_s, u"_"_s, {u"MESSAGE 0"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A brass lamp."_s, u"An empty sack."_s};
+    l.nouns = {u"LAMP"_s, u"SACK"_s};
+    l.starts = {0, 0};
+    l.locations = {u"The mill."_s};
+    l.connections = {QString()};
+    l.messages = {u"You cannot see that here."_s};
+    l.words = {{u"GET"_s, 20}, {u"LAMP"_s, 50}, {u"SACK"_s, 51}};
+    const QString game = imported(u"UnBrenn"_s, u"mill.unb"_s, l.text(), u"mill.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "GET LAMP\nGET SACK\nGET ZEBRA, GET ZEBRA\n"));
+    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"mill.sce"_s}, std::pair{u"UnOrv"_s, u"mill.orx"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const Exported out = exported(game, format, file);
+        const QStringList get = QuotedLines(out.verdicts.value(2), out.status);
+        EXPECT_TRUE(std::any_of(get.begin(), get.end(), [](const QString &line) {
+            return line.contains(u"settings are not carried"_s) && line.contains(u"most objects carried 1 as"_s);
+        })) << out.verdicts.value(2).toStdString() << "\n" << out.status.toStdString();
+        const QString sentences = out.verdicts.value(3);
+        EXPECT_TRUE(sentences.startsWith(u"explained by"_s)) << sentences.toStdString();
+        EXPECT_FALSE(sentences.contains(u"first four letters"_s)) << sentences.toStdString();
+        // The rows a change of type applies are named wherever it is.
+        const qsizetype added = out.status.indexOf(u"system messages the reading adds"_s);
+        for (const QString &verdict : out.verdicts)
+            if (added >= 0 && verdict.contains(u"adventure type Brenn"_s))
+                EXPECT_TRUE(verdict.contains(u"system messages the reading adds"_s)) << verdict.toStdString();
+        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    }
+}
+
 // An ACE source of an Orvix game: the braces and the bracelets, whose
 // words the PC Orv source cannot tell apart in five letters (GET BRACELETS
 // there reads the braces' word and finds them absent), and a door whose
