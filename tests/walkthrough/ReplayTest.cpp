@@ -329,10 +329,6 @@ QStringList FolderState(const QString &folder)
     return out;
 }
 
-// SAVE, a move and LOAD, RAMSAVE, a move and RAMLOAD play in a replay as in
-// a game: the games saved go into a place of the replay's own, gone when it
-// ends; the author's files (a saved game of theirs beside the adventure
-// among them) are neither read nor written.
 // A step played from the position another game of the adventure stood at
 // before it answers as that game did, whatever this game played before:
 // the position carries what the parser keeps for AGAIN, a key ANYKEY waits
@@ -391,6 +387,10 @@ TEST(Replay, AStepPlayedFromAnotherGamesPositionAnswersAsThatGameDid)
     }
 }
 
+// SAVE, a move and LOAD, RAMSAVE, a move and RAMLOAD play in a replay as in
+// a game: the games saved go into a place of the replay's own, gone when it
+// ends; the author's files (a saved game of theirs beside the adventure
+// among them) are neither read nor written.
 TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
 {
     orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
