@@ -709,7 +709,8 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
     if (!m_cancelled)
         out.written = played(false, own);
-    if (const engine::GamePosition *start = PositionTrail::Reader(out.positions).at(0))
+    PositionTrail::Reader first(out.positions); // the position read lives in the reader
+    if (const engine::GamePosition *start = first.at(0))
         out.startFlags = engine::PositionFlags(*start);
     out.cancelled = m_cancelled;
     if (out.cancelled)
