@@ -49,15 +49,25 @@ bool ChangesRules(const std::vector<core::RowChange> &changes, const formats::Re
 }
 
 // Whether `input` holds a word longer than four letters whose first four
-// are one of `named` (keys of four letters); `outside`: whose first four
-// are none of them.
-bool TypesLongerWordOf(const QString &input, const QSet<QString> &named, bool outside = false)
+// are one of `named` (keys of four letters) and whose first five are none
+// of `forms` (the five-letter forms that still find their word).
+bool TypesLongerWordOf(const QString &input, const QSet<QString> &named, const QSet<QString> &forms)
 {
     static const QRegularExpression blanks(u"[\\s,.;:!?\"]+"_s);
     for (const QString &word : input.split(blanks, Qt::SkipEmptyParts))
-        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)) != outside)
+        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)) && !forms.contains(adventure::WordKey(word, 5)))
             return true;
     return false;
+}
+
+// The five-letter forms the read-back holds of the game's words of four
+// letters, by their keys: a word typed as one finds its word there.
+QSet<QString> FormsHeld(const formats::ReadBackResult &back)
+{
+    QSet<QString> out;
+    for (const core::RowChange &r : back.wordRuleForms)
+        out.insert(adventure::WordKey(r.key.value(u"word"_s).toString(), 5));
+    return out;
 }
 
 // The first words of the sentences of a typed line as the Orv rules part
@@ -128,11 +138,13 @@ std::function<bool(const QString &)> EntriesTyped(const QStringList &items)
 
 // Whether a change of the conversion is what makes the Orv rules play as
 // the Brenn rules did (a word read as the verb it was, a message the Brenn
-// rules never show kept silent), not a loss of its own.
+// rules never show kept silent, a word typed whole found by its five-letter
+// form), not a loss of its own.
 bool PlaysAsBrenn(formats::ConversionKind kind)
 {
     using K = formats::ConversionKind;
-    return kind == K::WordAsVerb || kind == K::WordAlsoVerb || kind == K::SystemMessageEmptied;
+    return kind == K::WordAsVerb || kind == K::WordAlsoVerb || kind == K::SystemMessageEmptied
+           || kind == K::WordFormAdded;
 }
 
 // The change of type of a Brenn game (`type`) as the read-back plays it:
@@ -296,8 +308,8 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
         // letters: a word the game lacks finds nothing under either rules.
         // Where the line of those words stands, it names them itself.
         {adventure::BrennOwnActions[1],
-         [named = back.wordRuleWords, lined = back.wordRuleLetters > 0](const QString &input) {
-             return !lined && TypesLongerWordOf(input, named);
+         [named = back.wordRuleWords, forms = FormsHeld(back), lined = back.wordRuleLetters > 0](const QString &input) {
+             return !lined && TypesLongerWordOf(input, named, forms);
          }},
     };
     for (const auto &[text, covers] : notes) {
@@ -312,8 +324,10 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     }
     if (back.wordRuleLetters > 0) {
         walkthrough::Cause words{back.wordRuleLine, back.wordRuleForms, back.wordRuleLetters, {}};
-        words.namesInput = [named = back.wordRuleWords](const QString &input) {
-            return TypesLongerWordOf(input, named);
+        // A word typed as a form the read-back holds finds its word there:
+        // the line names only a longer word no form finds.
+        words.namesInput = [named = back.wordRuleWords, forms = FormsHeld(back)](const QString &input) {
+            return TypesLongerWordOf(input, named, forms);
         };
         words.reason = true;
         out.push_back(std::move(words));

@@ -425,7 +425,7 @@ private:
             // name are the copy's own, as those entries keep them.
             if (!readBack) {
                 options.from = &m_judged.positions;
-                options.fromStart = &m_judged.startFlags;
+                options.fromStart = &m_judged.start;
                 if (entries)
                     options.ownFlags = m_proof.entriesOwnFlags();
             }
@@ -711,7 +711,7 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
         out.written = played(false, own);
     PositionTrail::Reader first(out.positions); // the position read lives in the reader
     if (const engine::GamePosition *start = first.at(0))
-        out.startFlags = engine::PositionFlags(*start);
+        out.start = start->numbers;
     out.cancelled = m_cancelled;
     if (out.cancelled)
         return out;

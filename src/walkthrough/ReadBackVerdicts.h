@@ -110,9 +110,9 @@ struct Judgement
     ReplayOutcome written, readBack;
     // The adventure's position before each turn the games answer otherwise
     // (and before the first), which the proof of that turn plays from, and
-    // its flags before the first turn.
+    // the numbers of its position before the first turn (its start).
     PositionTrail positions;
-    std::vector<int32_t> startFlags;
+    std::vector<int32_t> start;
     std::vector<Verdict> verdicts; // one per turn both played
     // Whether a turn is judged unexplained.
     bool unexplained() const;

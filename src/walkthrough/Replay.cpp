@@ -222,9 +222,9 @@ public:
             return;
         m_reader.emplace(*options.from);
         // This game's own start beside the other's: what a change of the
-        // settings gave it from the first turn.
+        // settings or the objects gave it from the first turn.
         if (options.fromStart)
-            m_ownStart = engine::PositionFlags(engine.position());
+            m_ownStart = engine.position().numbers;
     }
 
     void before(std::size_t step)
@@ -235,12 +235,12 @@ public:
         if (!from)
             return;
         engine::GamePosition put = *from;
-        if (m_options.fromStart && m_ownStart.size() == m_options.fromStart->size()) {
-            const std::vector<int32_t> flags = engine::PositionFlags(put);
-            for (std::size_t f = 0; f < m_ownStart.size() && f < flags.size(); ++f)
-                if (m_ownStart[f] != (*m_options.fromStart)[f] && flags[f] == (*m_options.fromStart)[f])
-                    engine::SetPositionFlag(put, int(f), m_ownStart[f]);
-        }
+        // The same layout (one adventure's) lines the numbers up one by one.
+        if (const auto *start = m_options.fromStart;
+            start && m_ownStart.size() == start->size() && put.numbers.size() == start->size())
+            for (std::size_t i = 0; i < m_ownStart.size(); ++i)
+                if (m_ownStart[i] != (*start)[i] && put.numbers[i] == (*start)[i])
+                    put.numbers[i] = m_ownStart[i];
         if (!m_options.ownFlags.isEmpty()) {
             const std::vector<int32_t> own = engine::PositionFlags(m_engine.position());
             for (const int f : m_options.ownFlags)

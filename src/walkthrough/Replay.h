@@ -83,11 +83,12 @@ struct ReplayOptions
     // Each step of which `from` holds a position plays from it (a position
     // another replay of the same walkthrough kept), where this game holds
     // as many flags, objects and locations: the step is then this game's
-    // answer from where the other game stood. With `fromStart`, the flags
-    // the other game held before its first step: a flag this game held
-    // otherwise then (a setting changed) is this game's own while the
-    // position holds it as the other game's start did. `ownFlags` keep
-    // this game's values through every position put.
+    // answer from where the other game stood. With `fromStart`, the numbers
+    // of the other game's position before its first step: a number this
+    // game started with otherwise (a flag of a setting changed, the weight
+    // or marks of an object) is this game's own while the position holds
+    // it as the other game's start did. `ownFlags` keep this game's values
+    // through every position put.
     const PositionTrail *from = nullptr;
     const std::vector<int32_t> *fromStart = nullptr;
     QList<int> ownFlags;

@@ -403,15 +403,21 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
         };
         const QString sentences = verdictOn(u"DROP ROPE. DROP SACKS"_s), inventory = verdictOn(u"inventory WEST"_s);
         EXPECT_TRUE(sentences.contains(u"\"one sentence is played per input"_s)) << out.status.toStdString();
+        // Beside the type, the lines of the rows it applies besides.
+        const auto typesRows = [](const QString &line) {
+            return line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"system messages the reading adds"_s)
+                   || line.contains(u"process tables the reading adds"_s);
+        };
+        // SACKS is a form the read-back holds: the words of four letters
+        // are no reason of this turn.
         for (const QString &line : QuotedLines(sentences, out.status))
-            EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"one sentence is played"_s)
-                        || line.contains(u"words of four letters"_s))
+            EXPECT_TRUE(typesRows(line) || line.contains(u"one sentence is played"_s))
                 << line.toStdString() << "\n" << out.status.toStdString();
         EXPECT_TRUE(inventory.contains(QRegularExpression(u"\\bINVE\\b"_s))) << out.status.toStdString();
         const QStringList lines = QuotedLines(inventory, out.status);
         EXPECT_FALSE(lines.isEmpty()) << out.status.toStdString();
         for (const QString &line : lines)
-            EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
+            EXPECT_TRUE(typesRows(line) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
                 << line.toStdString() << "\n" << out.status.toStdString();
         EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     }

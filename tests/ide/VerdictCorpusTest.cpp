@@ -303,7 +303,7 @@ protected:
     }
 
     std::map<std::pair<QString, std::vector<int>>, std::vector<QString>> m_played;
-    // The adventure's positions before each step and its flags before the
+    // The adventure's positions before each step and the numbers of the
     // first, the flags only the read-back's entries name, and the read-back.
     walkthrough::PositionTrail m_ours;
     std::vector<int32_t> m_start;
@@ -360,7 +360,7 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
         states.positions = nullptr;
         states.anyType = states.anyAdventure = true;
         const walkthrough::ReplayOutcome theirs = walkthrough::Replay(walk, back, states);
-        m_start = engine::PositionFlags(*walkthrough::PositionTrail::Reader(m_ours).at(0));
+        m_start = walkthrough::PositionTrail::Reader(m_ours).at(0)->numbers;
         m_entriesOwn.clear();
         for (const int f : GameFlags(back))
             if (!flags.contains(f))
