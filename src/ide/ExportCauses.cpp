@@ -138,19 +138,18 @@ std::function<bool(const QString &)> EntriesTyped(const QStringList &items)
 
 // Whether a change of the conversion is what makes the Orv rules play as
 // the Brenn rules did (a word read as the verb it was, a message the Brenn
-// rules never show kept silent, a word typed whole found by its five-letter
-// form), not a loss of its own.
+// rules never show kept silent), not a loss of its own.
 bool PlaysAsBrenn(formats::ConversionKind kind)
 {
     using K = formats::ConversionKind;
-    return kind == K::WordAsVerb || kind == K::WordAlsoVerb || kind == K::SystemMessageEmptied
-           || kind == K::WordFormAdded;
+    return kind == K::WordAsVerb || kind == K::WordAlsoVerb || kind == K::SystemMessageEmptied;
 }
 
 // The change of type of a Brenn game (`type`) as the read-back plays it:
 // the Orv rules with what the conversion writes so that they play as the
-// Brenn rules did (the words as verbs, no pronoun or conjunction, the
-// messages kept silent, the objects' weights and marks; the entries, which
+// Brenn rules did (the words as verbs and their five-letter forms, no
+// pronoun or conjunction, the messages kept silent, the objects' weights
+// and marks; the entries, which
 // the proof takes from the read-back whole), and the system messages the
 // engine gives a game of that type where the game has none (the reading
 // adds them: the engine plays no game whose messages leave a gap). Applied
@@ -191,6 +190,9 @@ std::vector<core::RowChange> RulesAsReadBackPlaysThem(const std::vector<core::Ro
             || g.kind == u"process tables the reading adds"_s)
             out.insert(out.end(), g.changes.begin(), g.changes.end());
     }
+    // The five-letter forms the read-back holds: a word typed whole finds
+    // its word of four letters there as under the Brenn rules.
+    out.insert(out.end(), back.wordRuleForms.begin(), back.wordRuleForms.end());
     return out;
 }
 
