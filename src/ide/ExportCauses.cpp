@@ -288,9 +288,17 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
         for (const formats::DifferenceGroup &g : back.differences.groups())
             if (g.notCarried == notCarried) {
                 out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
+                // Under a change of the rules these are the entries written
+                // for them (DROP as a call, an entry left out by the
+                // conversion's own line), which the change of type takes
+                // whole: no answer of their own, only the reason beside it
+                // on a turn that typed their words.
                 if (rulesChange && (g.kind == u"process entries not read back"_s
-                                    || g.kind == u"process entries the reading adds"_s))
+                                    || g.kind == u"process entries the reading adds"_s)) {
                     out.back().coversInput = EntriesTyped(g.items);
+                    out.back().onAdventure.clear();
+                    out.back().undoOnReadBack.clear();
+                }
                 out.back().standsAlone = !ChangesRules(g.changes, back);
                 if (!out.back().standsAlone) {
                     // The entries too are those written for the Orv rules:

@@ -382,7 +382,10 @@ namespace {
 // sentences is explained by the change of type and its reason, the note
 // that one sentence is played per input; INVENTORY typed whole, which the
 // Orv rules read as INVEN and so move the player west, by lines that name
-// INVE. No other line stands beside them.
+// INVE. No other line stands beside them but those of the rows the type
+// applies. DROP ROPES, which no five-letter
+// form finds, is the words of four letters' doing, not the entries' written
+// for the Orv rules (DROP ROPE plays alike).
 TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
 {
     const QString game = imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s);
@@ -391,6 +394,7 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
     // read-back, which parts the games.
     ASSERT_NO_FATAL_FAILURE(record(game, "DROP ROPE. DROP SACKS\n", u"drop"_s));
     ASSERT_NO_FATAL_FAILURE(record(game, "inventory WEST\n", u"west"_s));
+    ASSERT_NO_FATAL_FAILURE(record(game, "GET ROPE\nDROP ROPES\n", u"ropes"_s));
     for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"cellar.sce"_s}, std::pair{u"UnOrv"_s, u"cellar.orx"_s}}) {
         SCOPED_TRACE(format.toStdString());
         const Exported out = exported(game, format, file);
@@ -419,6 +423,12 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
         for (const QString &line : lines)
             EXPECT_TRUE(typesRows(line) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
                 << line.toStdString() << "\n" << out.status.toStdString();
+        // DROP ROPE plays alike; ROPES, which no form finds, is the words
+        // of four letters' doing, not the entries written as calls.
+        const QString ropes = verdictOn(u"DROP ROPES"_s);
+        EXPECT_TRUE(ropes.contains(u"words of four letters"_s) && ropes.contains(QRegularExpression(u"\\bROPE\\b"_s)))
+            << ropes.toStdString() << "\n" << out.status.toStdString();
+        EXPECT_FALSE(ropes.contains(u"process entries"_s)) << ropes.toStdString();
         EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     }
 }
