@@ -383,9 +383,9 @@ namespace {
 // that one sentence is played per input; INVENTORY typed whole, which the
 // Orv rules read as INVEN and so move the player west, by lines that name
 // INVE. No other line stands beside them but those of the rows the type
-// applies. DROP ROPES, which no five-letter
-// form finds, is the words of four letters' doing, not the entries' written
-// for the Orv rules (DROP ROPE plays alike).
+// applies. DROP ROPES, which no five-letter form finds, is the words of four
+// letters' doing, not the entries' written for the Orv rules (DROP ROPE
+// plays alike).
 TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
 {
     const QString game = imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s);
