@@ -21,7 +21,12 @@ std::size_t GameStateDigest(const QList<int> &flags)
     // A flag the game does not have reads as a value no flag holds.
     for (const int f : flags)
         values.push_back(f >= 0 && f < s.F ? s.flag(f) : int16_t(-32768));
+    // What waits for the next input beside them: a key or an answer a
+    // table waits on (where, the games' tables being numbered otherwise,
+    // is no part of it), and the rest of a line of several sentences.
+    values.push_back(int16_t(s.intSkipToProcNum >= 0 ? 1 : 0));
     std::size_t digest = qHashBits(values.data(), values.size() * sizeof(int16_t));
+    digest = qHashMulti(digest, s.EngineInputLine.simplified());
     // The dice: the same start and the same draws give the same generator.
     if (const auto &dice = core::coreState().RandomGenerator)
         digest = qHashMulti(digest, qHashBits(&*dice, sizeof(*dice)));

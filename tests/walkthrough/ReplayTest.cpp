@@ -387,6 +387,31 @@ TEST(Replay, AStepPlayedFromAnotherGamesPositionAnswersAsThatGameDid)
     }
 }
 
+// Games that stand alike but for the rest of a line a key is waited on
+// before hold states of their own: the turn after is played from where
+// they parted.
+TEST(Replay, TheRestOfALineWaitingOnAKeyPartsTheStates)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    QString error;
+    const QString adventure = f.write(tempPath(u"Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    const auto stateAfter = [&adventure](const QString &name, const QByteArray &text) {
+        const ReadResult read = ReadWalkthrough(orvix::test::writeFile(tempPath(u"Tiny - "_s + name + u".walk"_s), text));
+        EXPECT_TRUE(read.walk) << read.error.toStdString();
+        ReplayOptions options;
+        options.states = true;
+        const ReplayOutcome played = read.walk ? Replay(*read.walk, adventure, options) : ReplayOutcome{};
+        EXPECT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+        return played.turns.empty() ? std::size_t(0) : played.turns.back().state;
+    };
+    // Both wait on a key; one has a sentence left to play after it.
+    const std::size_t waits = stateAfter(u"wait"_s, "WAIT\n");
+    EXPECT_EQ(stateAfter(u"wait again"_s, "WAIT\n"), waits);
+    EXPECT_NE(stateAfter(u"wait and look"_s, "WAIT AND LOOK\n"), waits);
+}
+
 // SAVE, a move and LOAD, RAMSAVE, a move and RAMLOAD play in a replay as in
 // a game: the games saved go into a place of the replay's own, gone when it
 // ends; the author's files (a saved game of theirs beside the adventure
