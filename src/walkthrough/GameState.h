@@ -43,7 +43,8 @@ public:
     public:
         explicit Reader(const PositionTrail &trail) : m_trail(trail) {}
         // The position before `step` when the trail holds one, else null;
-        // steps are asked for in increasing order.
+        // steps are asked for in increasing order. The position is the
+        // reader's own: it lasts until the next call or the reader's end.
         const engine::GamePosition *at(std::size_t step);
 
     private:
