@@ -1,5 +1,6 @@
 // Replays an author's walkthroughs with comparison, as Tools > Walkthroughs
-// and every export do: 10 walkthroughs of 1,000 turns on an adventure of
+// and every export do (the states and the positions before every turn kept,
+// as for a walkthrough the read-back answers otherwise): 10 walkthroughs of 1,000 turns on an adventure of
 // 20,000 process entries, each read from its file, played in the engine
 // with no window from its random start, every answer recorded and compared
 // with the one the file holds. The floor is the same commands played bare
@@ -154,6 +155,19 @@ bool record(const QString &game, int turns, Workload &out)
     return true;
 }
 
+// The options of a replay as an export plays the adventure: the state kept
+// after each turn, and its position before each turn, as for a walkthrough
+// every turn of which the read-back answers otherwise (the most an export
+// keeps), into `positions`.
+walkthrough::ReplayOptions AsAnExport(walkthrough::PositionTrail &positions)
+{
+    walkthrough::ReplayOptions options;
+    options.states = true;
+    options.stateFlags = {38};
+    options.positions = &positions;
+    return options;
+}
+
 // The workload does what it claims: every walkthrough plays as recorded,
 // turn by turn, and its answers are the game's (the rooms are described,
 // things examined and taken).
@@ -186,7 +200,8 @@ bench::Paired measure(const QString &game, const Workload &load, int turns, int 
         rounds,
         [&] {
             for (const QString &path : load.files) {
-                walkthrough::ReplayOptions options;
+                walkthrough::PositionTrail positions;
+                const walkthrough::ReplayOptions options = AsAnExport(positions);
                 if (turns < int(load.lines.front().size())) {
                     // A shorter run: the walkthrough cut to its first turns.
                     walkthrough::Walkthrough walk = *walkthrough::ReadWalkthrough(path).walk;
@@ -213,7 +228,8 @@ double turnTime(const QString &game, const Workload &load, int turns)
         walkthrough::Walkthrough walk = *walkthrough::ReadWalkthrough(path).walk;
         walk.steps.resize(size_t(turns));
         QElapsedTimer clock;
-        walkthrough::ReplayOptions options;
+        walkthrough::PositionTrail positions;
+        walkthrough::ReplayOptions options = AsAnExport(positions);
         options.progress = [&](int done, int total) {
             if (done == 1)
                 clock.start();

@@ -3,6 +3,7 @@
 #include "BitHelpers.h"
 #include "EngineHost.h"
 #include "EngineState.h"
+#include "GamePosition.h"
 #include "SentenceParser.h"
 #include "ShownTexts.h"
 #include "SystemNumbers.h"
@@ -80,6 +81,13 @@ public:
     // The loads from now on take what `kept` (not owned) holds of the
     // adventure's tables that did not change since it was read.
     void setKeptReading(const KeptReading *kept) { m_kept = kept; }
+
+    // Where the game stands between two inputs, whole (see GamePosition.h).
+    GamePosition position() const;
+    // Puts a position taken of this adventure back; false, and nothing
+    // changed, while a turn runs or when it was taken of a game of other
+    // numbers of flags, objects or locations.
+    bool putPosition(const GamePosition &position);
 
     // The MIDI output notes go to (not owned); none means no device.
     void setMidiOutput(MidiOutput *midi);

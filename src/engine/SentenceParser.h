@@ -29,6 +29,21 @@ public:
     void clearWordsForNewInput();
     void setWordFlag(int f, int value, const QString &text);
 
+    // What the parser carries from one input to the next beside the flags:
+    // the words a new input cleared, which the history keeps for AGAIN.
+    struct Carried
+    {
+        bool cleared = false;
+        int verb = 255, adverb = 255;
+    };
+    Carried carried() const { return {m_wordsClearedForInput, m_verbBeforeInput, m_adverbBeforeInput}; }
+    void putCarried(const Carried &c)
+    {
+        m_wordsClearedForInput = c.cleared;
+        m_verbBeforeInput = c.verb;
+        m_adverbBeforeInput = c.adverb;
+    }
+
 private:
     struct WalkState;
     void applyWord(const VocabRow &row, const std::vector<VocabRow> &rows, WalkState &walk);

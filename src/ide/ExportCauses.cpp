@@ -49,15 +49,25 @@ bool ChangesRules(const std::vector<core::RowChange> &changes, const formats::Re
 }
 
 // Whether `input` holds a word longer than four letters whose first four
-// are one of `named` (keys of four letters); `outside`: whose first four
-// are none of them.
-bool TypesLongerWordOf(const QString &input, const QSet<QString> &named, bool outside = false)
+// are one of `named` (keys of four letters) and whose first five are none
+// of `forms` (the five-letter forms that still find their word).
+bool TypesLongerWordOf(const QString &input, const QSet<QString> &named, const QSet<QString> &forms)
 {
     static const QRegularExpression blanks(u"[\\s,.;:!?\"]+"_s);
     for (const QString &word : input.split(blanks, Qt::SkipEmptyParts))
-        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)) != outside)
+        if (word.size() > 4 && named.contains(adventure::WordKey(word, 4)) && !forms.contains(adventure::WordKey(word, 5)))
             return true;
     return false;
+}
+
+// The five-letter forms the read-back holds of the game's words of four
+// letters, by their keys: a word typed as one finds its word there.
+QSet<QString> FormsHeld(const formats::ReadBackResult &back)
+{
+    QSet<QString> out;
+    for (const core::RowChange &r : back.wordRuleForms)
+        out.insert(adventure::WordKey(r.key.value(u"word"_s).toString(), 5));
+    return out;
 }
 
 // The first words of the sentences of a typed line as the Orv rules part
@@ -137,8 +147,9 @@ bool PlaysAsBrenn(formats::ConversionKind kind)
 
 // The change of type of a Brenn game (`type`) as the read-back plays it:
 // the Orv rules with what the conversion writes so that they play as the
-// Brenn rules did (the words as verbs, no pronoun or conjunction, the
-// messages kept silent, the objects' weights and marks; the entries, which
+// Brenn rules did (the words as verbs and their five-letter forms, no
+// pronoun or conjunction, the messages kept silent, the objects' weights
+// and marks; the entries, which
 // the proof takes from the read-back whole), and the system messages the
 // engine gives a game of that type where the game has none (the reading
 // adds them: the engine plays no game whose messages leave a gap). Applied
@@ -178,6 +189,28 @@ std::vector<core::RowChange> RulesAsReadBackPlaysThem(const std::vector<core::Ro
         if (g.kind == u"objects change their weight"_s || g.kind == u"objects change their attributes"_s
             || g.kind == u"process tables the reading adds"_s)
             out.insert(out.end(), g.changes.begin(), g.changes.end());
+    }
+    // The five-letter forms the read-back holds: a word typed whole finds
+    // its word of four letters there as under the Brenn rules.
+    out.insert(out.end(), back.wordRuleForms.begin(), back.wordRuleForms.end());
+    return out;
+}
+
+// The lines of the groups of differences whose rows RulesAsReadBackPlaysThem
+// takes beside the type: a verdict naming the type names them too.
+QStringList LinesOfRowsTaken(const formats::ReadBackResult &back)
+{
+    QStringList out;
+    for (const formats::DifferenceGroup &g : back.differences.groups()) {
+        bool taken = g.kind == u"system messages the reading adds"_s || g.kind == u"objects change their weight"_s
+                     || g.kind == u"objects change their attributes"_s || g.kind == u"process tables the reading adds"_s;
+        if (g.kind == u"words not read back"_s)
+            taken = std::any_of(g.changes.begin(), g.changes.end(), [](const core::RowChange &r) {
+                const int type = r.key.value(u"voctypen"_s).toInt();
+                return r.after.isEmpty() && (type == 5 || type == 6);
+            });
+        if (taken && !g.changes.empty())
+            out << formats::GroupLine(g);
     }
     return out;
 }
@@ -255,15 +288,24 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
         for (const formats::DifferenceGroup &g : back.differences.groups())
             if (g.notCarried == notCarried) {
                 out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
+                // Under a change of the rules these are the entries written
+                // for them (DROP as a call, an entry left out by the
+                // conversion's own line), which the change of type takes
+                // whole: no answer of their own, only the reason beside it
+                // on a turn that typed their words.
                 if (rulesChange && (g.kind == u"process entries not read back"_s
-                                    || g.kind == u"process entries the reading adds"_s))
+                                    || g.kind == u"process entries the reading adds"_s)) {
                     out.back().coversInput = EntriesTyped(g.items);
+                    out.back().onAdventure.clear();
+                    out.back().undoOnReadBack.clear();
+                }
                 out.back().standsAlone = !ChangesRules(g.changes, back);
                 if (!out.back().standsAlone) {
                     // The entries too are those written for the Orv rules:
                     // the Brenn game's own entries play otherwise under them.
                     out.back().onAdventure = RulesAsReadBackPlaysThem(g.changes, back, conversion);
                     out.back().entriesOfReadBack = true;
+                    out.back().namesBeside = LinesOfRowsTaken(back);
                 }
             }
     // The notes of the rules the read-back plays under: each the reason of
@@ -272,8 +314,13 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     const std::pair<const char16_t *, std::function<bool(const QString &)>> notes[] = {
         {adventure::BrennOwnActions[0],
          [conjunctions = back.conjunctions](const QString &input) { return SentencesOf(input, conjunctions) > 1; }},
+        // Only a word typed longer than one of the game's words of four
+        // letters: a word the game lacks finds nothing under either rules.
+        // Where the line of those words stands, it names them itself.
         {adventure::BrennOwnActions[1],
-         [named = back.wordRuleWords](const QString &input) { return TypesLongerWordOf(input, named, true); }},
+         [named = back.wordRuleWords, forms = FormsHeld(back), lined = back.wordRuleLetters > 0](const QString &input) {
+             return !lined && TypesLongerWordOf(input, named, forms);
+         }},
     };
     for (const auto &[text, covers] : notes) {
         const QString line = QString::fromUtf16(text);
@@ -287,8 +334,10 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     }
     if (back.wordRuleLetters > 0) {
         walkthrough::Cause words{back.wordRuleLine, back.wordRuleForms, back.wordRuleLetters, {}};
-        words.namesInput = [named = back.wordRuleWords](const QString &input) {
-            return TypesLongerWordOf(input, named);
+        // A word typed as a form the read-back holds finds its word there:
+        // the line names only a longer word no form finds.
+        words.namesInput = [named = back.wordRuleWords, forms = FormsHeld(back)](const QString &input) {
+            return TypesLongerWordOf(input, named, forms);
         };
         words.reason = true;
         out.push_back(std::move(words));

@@ -41,7 +41,11 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
         const QString &walk = walks[index];
         const QString name = WalkthroughName(walk, base);
         const ReadResult read = ReadWalkthrough(walk);
-        const Judgement judged = read.walk ? proof.judge(*read.walk) : Judgement{read.error, false, {}, {}, {}};
+        const Judgement judged = read.walk ? proof.judge(*read.walk) : [&read] {
+            Judgement refused;
+            refused.error = read.error;
+            return refused;
+        }();
         if (judged.cancelled || proof.cancelled()) {
             out.cancelled = true;
             return out;

@@ -21,49 +21,126 @@ std::size_t GameStateDigest(const QList<int> &flags)
     // A flag the game does not have reads as a value no flag holds.
     for (const int f : flags)
         values.push_back(f >= 0 && f < s.F ? s.flag(f) : int16_t(-32768));
+    // What waits for the next input beside them: a key or an answer a
+    // table waits on (where, the games' tables being numbered otherwise,
+    // is no part of it), and the rest of a line of several sentences.
+    values.push_back(int16_t(s.intSkipToProcNum >= 0 ? 1 : 0));
     std::size_t digest = qHashBits(values.data(), values.size() * sizeof(int16_t));
+    digest = qHashMulti(digest, s.EngineInputLine.simplified());
     // The dice: the same start and the same draws give the same generator.
     if (const auto &dice = core::coreState().RandomGenerator)
         digest = qHashMulti(digest, qHashBits(&*dice, sizeof(*dice)));
     return digest;
 }
 
-GamePosition TakeGamePosition()
+namespace {
+
+// Numbers packed by sevens of bits, the last of a number without its high bit.
+void PutNumber(QByteArray &out, uint32_t n)
 {
-    const engine::EngineState &s = engine::engineState();
-    GamePosition out;
-    out.flags = s.intFlags;
-    for (int slot = 0; slot < engine::HistorySlots; ++slot) {
-        for (int o = 0; o < s.O; ++o)
-            out.objects.push_back(s.object(o, engine::ObjLocation, slot));
-        for (int loc = 0; loc < s.locationRows(); ++loc)
-            out.visited.push_back(s.exitItem(loc, 0, slot));
+    while (n >= 0x80) {
+        out.append(char(0x80 | (n & 0x7F)));
+        n >>= 7;
     }
-    out.dice = core::coreState().RandomGenerator;
-    return out;
+    out.append(char(n));
 }
 
-bool PutGamePosition(const GamePosition &position)
+uint32_t TakeNumber(const QByteArray &in, qsizetype &at)
 {
-    engine::EngineState &s = engine::engineState();
-    const auto slots = std::size_t(engine::HistorySlots);
-    if (position.flags.size() != s.intFlags.size() || position.objects.size() != slots * std::size_t(std::max(s.O, 0))
-        || position.visited.size() != slots * std::size_t(std::max(s.locationRows(), 0)))
-        return false;
-    // Only what differs is set: a game that stands where the position says
-    // (most turns) keeps what it has worked out of its objects.
-    std::size_t o = 0, v = 0;
-    for (int slot = 0; slot < engine::HistorySlots; ++slot) {
-        for (int n = 0; n < s.O; ++n, ++o)
-            if (s.object(n, engine::ObjLocation, slot) != position.objects[o])
-                s.setObject(n, engine::ObjLocation, position.objects[o], slot);
-        for (int loc = 0; loc < s.locationRows(); ++loc, ++v)
-            if (s.exitItem(loc, 0, slot) != position.visited[v])
-                s.setExitItem(loc, 0, position.visited[v], slot);
+    uint32_t n = 0;
+    for (int shift = 0; at < in.size() && shift < 35; shift += 7) {
+        const auto byte = uint8_t(in.at(at++));
+        n |= uint32_t(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
     }
-    s.intFlags = position.flags;
-    core::coreState().RandomGenerator = position.dice;
-    return true;
+    return n;
+}
+
+// A value and back, small ones in one byte whatever their sign.
+uint32_t Zigzag(int32_t v)
+{
+    return (uint32_t(v) << 1) ^ uint32_t(v >> 31);
+}
+int32_t Unzigzag(uint32_t n)
+{
+    return int32_t(n >> 1) ^ -int32_t(n & 1);
+}
+
+} // namespace
+
+void PositionTrail::add(std::size_t step, const engine::GamePosition &p)
+{
+    Entry e;
+    e.step = step;
+    const bool first = m_entries.empty();
+    e.whole = first || p.numbers.size() != m_last.numbers.size() || p.texts.size() != m_last.texts.size();
+    if (e.whole) {
+        PutNumber(e.numbers, uint32_t(p.numbers.size()));
+        for (const int32_t v : p.numbers)
+            PutNumber(e.numbers, Zigzag(v));
+        for (int i = 0; i < p.texts.size(); ++i)
+            e.texts.emplace_back(i, p.texts.at(i));
+    } else {
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < p.numbers.size(); ++i)
+            if (p.numbers[i] != m_last.numbers[i]) {
+                PutNumber(e.numbers, uint32_t(i - last));
+                PutNumber(e.numbers, Zigzag(p.numbers[i]));
+                last = i + 1;
+            }
+        for (int i = 0; i < p.texts.size(); ++i)
+            if (p.texts.at(i) != m_last.texts.at(i))
+                e.texts.emplace_back(i, p.texts.at(i));
+    }
+    e.numbers.squeeze();
+    e.texts.shrink_to_fit();
+    if (first || p.dice != m_last.dice)
+        e.dice = std::make_shared<const std::optional<std::mt19937>>(p.dice);
+    m_entries.push_back(std::move(e));
+    m_last = p;
+}
+
+std::size_t PositionTrail::bytes() const
+{
+    std::size_t n = m_entries.capacity() * sizeof(Entry);
+    for (const Entry &e : m_entries)
+        n += std::size_t(e.numbers.capacity()) + e.texts.capacity() * sizeof(e.texts.front())
+             + (e.dice ? sizeof(std::optional<std::mt19937>) : 0);
+    return n;
+}
+
+const engine::GamePosition *PositionTrail::Reader::at(std::size_t step)
+{
+    const std::vector<Entry> &entries = m_trail.m_entries;
+    while (m_next < entries.size() && entries[m_next].step <= step) {
+        const Entry &e = entries[m_next++];
+        qsizetype at = 0;
+        if (e.whole) {
+            m_current.numbers.assign(TakeNumber(e.numbers, at), 0);
+            for (int32_t &v : m_current.numbers)
+                v = Unzigzag(TakeNumber(e.numbers, at));
+            m_current.texts.clear();
+            for (const auto &[i, text] : e.texts)
+                m_current.texts << text;
+        } else {
+            for (std::size_t i = 0; at < e.numbers.size();) {
+                i += TakeNumber(e.numbers, at);
+                const int32_t v = Unzigzag(TakeNumber(e.numbers, at));
+                if (i < m_current.numbers.size())
+                    m_current.numbers[i] = v;
+                ++i;
+            }
+            for (const auto &[i, text] : e.texts)
+                if (i < m_current.texts.size())
+                    m_current.texts[i] = text;
+        }
+        if (e.dice)
+            m_current.dice = *e.dice;
+        if (e.step == step)
+            return &m_current;
+    }
+    return nullptr;
 }
 
 } // namespace orvix::walkthrough

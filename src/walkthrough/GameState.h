@@ -1,32 +1,69 @@
 #pragma once
 
+#include "engine/GamePosition.h"
+
+#include <QByteArray>
 #include <QList>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace orvix::walkthrough {
 
 // What a game holds after a turn that the turns after it play from, as one
 // number: where each object is (carried and worn are places too), the
-// values of `flags` (the player's location is flag 38) and the dice. Two
-// games of the same objects hold the same when their numbers are equal.
+// values of `flags` (the player's location is flag 38), whether a key or an
+// answer is waited for, the rest of a line of several sentences, and the
+// dice. Two games of the same objects hold the same when their numbers are
+// equal.
 std::size_t GameStateDigest(const QList<int> &flags);
 
-// Where the game being played stands between turns, whole: every flag,
-// where every object is and the locations visited, in each history slot,
-// and the dice.
-struct GamePosition
+// The positions of one game before some of its steps (engine::GamePosition),
+// kept as what changed from the one before: a long walkthrough's positions
+// take little more than what its turns change.
+class PositionTrail
 {
-    std::vector<int16_t> flags, objects, visited;
-    std::optional<std::mt19937> dice;
+public:
+    // The position before step `step` (an index of the walkthrough's
+    // steps), after every step added before.
+    void add(std::size_t step, const engine::GamePosition &position);
+    bool isEmpty() const { return m_entries.empty(); }
+    std::size_t size() const { return m_entries.size(); }
+    // The bytes the kept changes take.
+    std::size_t bytes() const;
+
+    // The positions read in the order of their steps.
+    class Reader
+    {
+    public:
+        explicit Reader(const PositionTrail &trail) : m_trail(trail) {}
+        // The position before `step` when the trail holds one, else null;
+        // steps are asked for in increasing order. The position is the
+        // reader's own: it lasts until the next call or the reader's end.
+        const engine::GamePosition *at(std::size_t step);
+
+    private:
+        const PositionTrail &m_trail;
+        std::size_t m_next = 0;
+        engine::GamePosition m_current;
+    };
+
+private:
+    struct Entry
+    {
+        std::size_t step = 0;
+        bool whole = false;  // `numbers` holds every number, else the changed ones
+        QByteArray numbers;  // packed: the gap to each changed number and its value
+        std::vector<std::pair<int, QString>> texts; // the texts that changed
+        std::shared_ptr<const std::optional<std::mt19937>> dice; // null: unchanged
+    };
+    std::vector<Entry> m_entries;
+    engine::GamePosition m_last; // the last added: the next is kept against it
 };
-GamePosition TakeGamePosition();
-// Puts `position` into the game being played; false, and nothing changed,
-// when that game holds other numbers of flags, objects or locations.
-bool PutGamePosition(const GamePosition &position);
 
 } // namespace orvix::walkthrough

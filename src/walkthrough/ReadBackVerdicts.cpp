@@ -120,6 +120,10 @@ public:
     TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged, std::size_t lastTurn)
         : m_proof(proof), m_causes(proof.m_causes), m_walk(walk), m_judged(judged), m_lastTurn(int(lastTurn))
     {
+        const std::size_t turns = std::min(judged.written.turns.size(), judged.readBack.turns.size());
+        m_differs.resize(turns);
+        for (std::size_t t = 0; t < turns; ++t)
+            m_differs[t] = !SameAnswer(judged.written.turns[t].present, judged.readBack.turns[t].present);
         // Enough for every line alone on each side, a few sets of them and
         // the check that each line of the set found is needed.
         m_budget = 6 * int(m_causes.size()) + 96;
@@ -131,7 +135,7 @@ public:
         if (!found)
             found = bestSet(turn);
         if (!found)
-            return {Verdict::Kind::Unexplained, {}, {}, 0};
+            return {Verdict::Kind::Unexplained, {}, {}, {}, 0};
         return explained(*found, turn);
     }
 
@@ -167,7 +171,7 @@ private:
             // A line whose change cannot be made to the adventure, or leaves
             // a game that cannot be played, gives nothing in a set either:
             // it would only spoil the sets it stands in.
-            if (!names(c, turn) || !cause.onAdventureSide() || !answer({c}, false, turn))
+            if (!names(c, turn) || !cause.onAdventureSide() || !(answer({c}, false, turn) & Played))
                 continue;
             all.push_back(c);
             if (touches(c, false, turn) || (cause.onReadBackSide() && touches(c, true, turn)))
@@ -257,13 +261,24 @@ private:
     // of those rules that cover the turn.
     Verdict explained(const Set &set, std::size_t turn) const
     {
-        Verdict out{Verdict::Kind::Explained, set, {}, 0};
+        Verdict out{Verdict::Kind::Explained, set, {}, {}, 0};
         if (std::any_of(set.begin(), set.end(), [this](int c) { return !m_causes[size_t(c)].standsAlone; }))
             for (const int r : reasons(turn))
                 if (std::find(set.begin(), set.end(), r) == set.end())
                     out.reasons.push_back(r);
         out.causes.insert(out.causes.end(), out.reasons.begin(), out.reasons.end());
+        // What a line applies is what its text says: the lines of the rows
+        // it applies beside its own are named with it.
+        for (const int c : set)
+            for (const QString &line : m_causes[size_t(c)].namesBeside)
+                for (int b = 0; b < int(m_causes.size()); ++b)
+                    if (m_causes[size_t(b)].line == line
+                        && std::find(out.causes.begin(), out.causes.end(), b) == out.causes.end()) {
+                        out.causes.push_back(b);
+                        out.beside.push_back(b);
+                    }
         std::sort(out.causes.begin(), out.causes.end());
+        std::sort(out.beside.begin(), out.beside.end());
         return out;
     }
 
@@ -305,10 +320,7 @@ private:
     // as the read-back does.
     bool gives(const Set &set, std::size_t turn)
     {
-        if (set.empty())
-            return false;
-        const QString *a = answer(set, false, turn);
-        return a && turn < m_judged.readBack.turns.size() && SameAnswer(*a, m_judged.readBack.turns[turn].present);
+        return !set.empty() && (answer(set, false, turn) & GivesReadBack);
     }
 
     bool played(const Set &set, bool readBack) const { return m_played.count(std::pair{readBack, set}) > 0; }
@@ -323,36 +335,49 @@ private:
     // Whether line `c` alone changes the answer to `turn` on its side.
     bool touches(int c, bool readBack, std::size_t turn)
     {
-        const QString *changed = answer({c}, readBack, turn);
-        const QString *plain = answer({}, readBack, turn);
-        return changed && plain && !SameAnswer(*changed, *plain);
+        const uint8_t changed = answer({c}, readBack, turn);
+        return (changed & Played) && !(changed & AsPlain);
     }
 
-    // The answer to `turn` of the game with `set` applied on its side; null
-    // when that game cannot be made or played.
-    const QString *answer(const std::vector<int> &set, bool readBack, std::size_t turn)
+    // What the game with `set` applied on its side answers to `turn`
+    // (Played, GivesReadBack, AsPlain); 0 when that game cannot be made or
+    // played, or the turn is no turn the games answer otherwise.
+    enum Answered : uint8_t { Played = 1, GivesReadBack = 2, AsPlain = 4 };
+    uint8_t answer(const std::vector<int> &set, bool readBack, std::size_t turn)
     {
-        if (set.empty()) {
-            const ReplayOutcome &played = readBack ? m_judged.readBack : m_judged.written;
-            return turn < played.turns.size() ? &played.turns[turn].present : nullptr;
-        }
         const auto key = std::pair{readBack, set};
         auto found = m_played.find(key);
         if (found == m_played.end()) {
             if (m_budget <= 0)
-                return nullptr; // no further proof is tried: the turn stays unexplained
+                return 0; // no further proof is tried: the turn stays unexplained
             --m_budget;
             found = m_played.emplace(key, play(set, readBack)).first;
         }
-        return turn < found->second.size() ? &found->second[turn] : nullptr;
+        return turn < found->second.size() ? found->second[turn] : 0;
     }
 
-    std::vector<QString> play(const std::vector<int> &set, bool readBack)
+    // Of each turn the games answer otherwise, what the game with `set`
+    // applied answers (Answered): a long walkthrough's proof keeps no answer.
+    std::vector<uint8_t> answered(const ReplayOutcome &outcome, bool readBack) const
+    {
+        std::vector<uint8_t> out(outcome.turns.size(), 0);
+        const ReplayOutcome &plain = readBack ? m_judged.readBack : m_judged.written;
+        for (std::size_t t = 0; t < out.size() && t < m_differs.size(); ++t) {
+            if (!m_differs[t] || t >= plain.turns.size() || t >= m_judged.readBack.turns.size())
+                continue;
+            const QString &a = outcome.turns[t].present;
+            out[t] = Played | (SameAnswer(a, m_judged.readBack.turns[t].present) ? GivesReadBack : 0)
+                     | (SameAnswer(a, plain.turns[t].present) ? AsPlain : 0);
+        }
+        return out;
+    }
+
+    std::vector<uint8_t> play(const std::vector<int> &set, bool readBack)
     {
         ReadBackProof::Game &game = m_proof.game(readBack);
         if (!game.error.isEmpty())
             return {};
-        std::vector<QString> out;
+        std::vector<uint8_t> out;
         try {
             const bool entries = !readBack && std::any_of(set.begin(), set.end(), [this](int c) {
                 return m_causes[size_t(c)].entriesOfReadBack;
@@ -392,13 +417,19 @@ private:
             options.anyType = true;
             options.anyAdventure = true;
             options.database = &game.db;
-            // Each turn from where a game stood before it: the changes
-            // answer for that turn, not for the turns before it, which the
-            // two games played alike (a parting there is a turn that
-            // follows). A copy that plays the read-back's entries starts
-            // each turn where the read-back stood, the flags those entries
-            // keep of their own with it; any other where its own game did.
-            options.from = readBack || entries ? &m_judged.readBack.positions : &m_judged.written.positions;
+            // Each turn from where the adventure stood before it: the
+            // changes answer for that turn, not for the turns before it
+            // (a parting there is a turn that follows), and the read-back's
+            // state is no ground of a verdict. A setting changed gives the
+            // copy its own start; the flags only the read-back's entries
+            // name are the copy's own, as those entries keep them.
+            if (!readBack) {
+                options.from = &m_judged.positions;
+                options.fromStart = &m_judged.start;
+                if (entries)
+                    options.ownFlags = m_proof.entriesOwnFlags();
+            }
+            options.withoutPresent = true;
             options.reading = reading;
             options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
             if (!readBack)
@@ -407,8 +438,7 @@ private:
             const ReplayOutcome outcome = Replay(m_walk, game.path, options);
             if (!outcome.error.isEmpty())
                 return out;
-            for (const Turn &t : outcome.turns)
-                out.push_back(t.present);
+            out = answered(outcome, readBack);
         } catch (const core::OrvixError &) {
             out.clear(); // the copy cannot be changed: no answer
         }
@@ -420,7 +450,8 @@ private:
     const Walkthrough &m_walk;
     const Judgement &m_judged;
     const int m_lastTurn;
-    std::map<std::pair<bool, std::vector<int>>, std::vector<QString>> m_played;
+    std::map<std::pair<bool, std::vector<int>>, std::vector<uint8_t>> m_played;
+    std::vector<bool> m_differs; // by turn: the games answer otherwise
     int m_budget = 0;
 };
 
@@ -468,6 +499,18 @@ ReadBackProof::ReadBackProof(const QString &writtenPath, const QString &readBack
 
 ReadBackProof::~ReadBackProof() = default;
 
+const QList<int> &ReadBackProof::entriesOwnFlags()
+{
+    if (!m_entriesOwnFlags) {
+        QList<int> own;
+        for (const int f : NamedFlags(m_readBack))
+            if (!m_namedFlags.contains(f))
+                own << f;
+        m_entriesOwnFlags = own;
+    }
+    return *m_entriesOwnFlags;
+}
+
 bool ReadBackProof::stillGoing()
 {
     m_cancelled = m_cancelled || (going && !going());
@@ -483,7 +526,7 @@ constexpr double kPlayedShare = 0.1;
 bool ReadBackProof::playedTurn(int turn, int turns, bool readBack)
 {
     const double game = turns > 0 ? double(turn) / turns : 1.0;
-    m_done = kPlayedShare / 2 * ((readBack ? 1 : 0) + game);
+    m_done = kPlayedShare / 2 * ((readBack ? 0 : 1) + game); // the read-back is played first
     return stillGoing();
 }
 
@@ -644,20 +687,31 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
         options.reading = copy.reading.get();
         return Replay(walk, copy.path, options);
     };
-    ReplayOptions own;
-    own.states = true;
-    own.stateFlags = m_namedFlags;
-    own.positions = true;
-    own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
-    out.written = played(false, own);
+    ReplayOptions read;
+    read.states = true;
+    read.stateFlags = m_namedFlags;
+    read.withoutPresent = true;
     // The read-back is this adventure's by how it was made; the file's
     // format may carry neither its name nor its rules.
-    ReplayOptions read = own;
     read.anyType = true;
     read.anyAdventure = true;
     read.progress = [this](int done, int total) { return playedTurn(done, total, true); };
+    out.readBack = played(true, read);
+    // The adventure's positions are kept only before the turns that a
+    // proof plays from: those the read-back answers otherwise.
+    ReplayOptions own = read;
+    own.anyType = own.anyAdventure = false;
+    own.positions = &out.positions;
+    own.keepPosition = [&out](std::size_t step, const QString &answer) {
+        return step == 0 || step + 1 >= out.readBack.turns.size()
+               || !SameAnswer(answer, out.readBack.turns[step + 1].present);
+    };
+    own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
     if (!m_cancelled)
-        out.readBack = played(true, read);
+        out.written = played(false, own);
+    PositionTrail::Reader first(out.positions); // the position read lives in the reader
+    if (const engine::GamePosition *start = first.at(0))
+        out.start = start->numbers;
     out.cancelled = m_cancelled;
     if (out.cancelled)
         return out;
@@ -680,17 +734,15 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
         m_done = kPlayedShare + (1 - kPlayedShare) * double(t) / double(turns);
         if (!differs[t])
             continue;
+        out.verdicts[t] = prover.prove(t);
         // The turn the games parted at, when they have not met again since:
-        // whether that turn answered alike or not, what differs now plays
-        // from the states it left.
+        // whether that turn answered alike or not, what differs now and no
+        // line gives plays from the states it left.
         std::size_t from = t;
         while (from > 0 && parted[from - 1])
             --from;
-        if (from < t) {
-            out.verdicts[t] = {Verdict::Kind::Follows, {}, {}, out.written.turns[from].number};
-            continue;
-        }
-        out.verdicts[t] = prover.prove(t);
+        if (from < t && out.verdicts[t].kind == Verdict::Kind::Unexplained)
+            out.verdicts[t] = {Verdict::Kind::Follows, {}, {}, {}, out.written.turns[from].number};
         if (m_cancelled) {
             out.cancelled = true;
             out.verdicts.clear();

@@ -31,11 +31,13 @@ namespace orvix::walkthrough {
 //   what is carried and worn, the location, the flags the game's entries
 //   name and the turns and score it shows, but the sentence's words the
 //   parser writes anew) first
-//   parted after turn N and have not met again since;
+//   parted after turn N and have not met again since, and no set of lines
+//   explains it;
 // - explained by a set of lines when the adventure with the changes of
 //   all of them applied answers the turn as the read-back does, played from
-//   where the games stood before it, and without
-//   any one of them it does not: the smallest cause. Undoing lines on the
+//   where the adventure stood before it (its whole position, never the
+//   read-back's), and without any one of them it does not: the smallest
+//   cause. A line that changes a setting gives the copy its own start. Undoing lines on the
 //   read-back only suggests sets; the answer of the adventure changed
 //   decides. A change of the rules a Brenn game plays under names nothing
 //   of a turn: it is named with the note of those rules that covers the
@@ -76,6 +78,10 @@ struct Cause
     // stand in place of the adventure's first: the entries written for the
     // rules the read-back plays under (a Brenn game's change of type).
     bool entriesOfReadBack = false;
+    // The lines of the report whose rows this line's change applies too
+    // (the system messages the Orv rules need and the game lacks, beside a
+    // change of type): a verdict that names this line names them.
+    QStringList namesBeside = {};
 
     bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0 || entriesOfReadBack; }
     bool onReadBackSide() const { return !undoOnReadBack.empty(); }
@@ -90,6 +96,9 @@ struct Verdict
     // Explained: those of `causes` named as the reason of a change of rules,
     // not as changes; the others, applied together, give the answer.
     std::vector<int> reasons;
+    // Explained: those of `causes` named for rows another of them applies
+    // (Cause::namesBeside), not applied of their own.
+    std::vector<int> beside;
     int from = 0;            // Follows: the turn the games parted at
 };
 
@@ -99,6 +108,11 @@ struct Judgement
     QString error; // why it could not be played; empty when it was
     bool cancelled = false; // the proof was stopped (ReadBackProof::going): no verdict stands
     ReplayOutcome written, readBack;
+    // The adventure's position before each turn the games answer otherwise
+    // (and before the first), which the proof of that turn plays from, and
+    // the numbers of its position before the first turn (its start).
+    PositionTrail positions;
+    std::vector<int32_t> start;
     std::vector<Verdict> verdicts; // one per turn both played
     // Whether a turn is judged unexplained.
     bool unexplained() const;
@@ -119,6 +133,9 @@ public:
     ReadBackProof &operator=(const ReadBackProof &) = delete;
 
     const std::vector<Cause> &causes() const { return m_causes; }
+    // The flags the read-back's entries name and the adventure's do not:
+    // the read-back's entries keep them of their own.
+    const QList<int> &entriesOwnFlags();
     Judgement judge(const Walkthrough &walk);
 
     // Told before each turn any game of the proof plays on; answering false
@@ -163,6 +180,7 @@ private:
     QString m_written, m_readBack;
     std::vector<Cause> m_causes;
     QList<int> m_namedFlags; // the flags the adventure's entries name
+    std::optional<QList<int>> m_entriesOwnFlags;
     std::unique_ptr<core::PendingWorkFolder> m_folder;
     Game m_games[2]; // the adventure's, the read-back's
     // Whether the read-back's entries were kept; none: not tried yet.

@@ -259,6 +259,51 @@ Turn TurnOf(int number, const Step &recordedStep, const Step &presentStep)
     return t;
 }
 
+// The positions a replay plays its steps from (ReplayOptions::from).
+class PositionsPut
+{
+public:
+    PositionsPut(engine::Engine &engine, const ReplayOptions &options) : m_engine(engine), m_options(options)
+    {
+        if (!options.from)
+            return;
+        m_reader.emplace(*options.from);
+        // This game's own start beside the other's: what a change of the
+        // settings or the objects gave it from the first turn.
+        if (options.fromStart)
+            m_ownStart = engine.position().numbers;
+    }
+
+    void before(std::size_t step)
+    {
+        if (!m_reader)
+            return;
+        const engine::GamePosition *from = m_reader->at(step);
+        if (!from)
+            return;
+        engine::GamePosition put = *from;
+        // The same layout (one adventure's) lines the numbers up one by one.
+        if (const auto *start = m_options.fromStart;
+            start && m_ownStart.size() == start->size() && put.numbers.size() == start->size())
+            for (std::size_t i = 0; i < m_ownStart.size(); ++i)
+                if (m_ownStart[i] != (*start)[i] && put.numbers[i] == (*start)[i])
+                    put.numbers[i] = m_ownStart[i];
+        if (!m_options.ownFlags.isEmpty()) {
+            const std::vector<int32_t> own = engine::PositionFlags(m_engine.position());
+            for (const int f : m_options.ownFlags)
+                if (f >= 0 && std::size_t(f) < own.size())
+                    engine::SetPositionFlag(put, f, own[std::size_t(f)]);
+        }
+        m_engine.putPosition(put);
+    }
+
+private:
+    engine::Engine &m_engine;
+    const ReplayOptions &m_options;
+    std::optional<PositionTrail::Reader> m_reader;
+    std::vector<int32_t> m_ownStart;
+};
+
 // Plays every step; the outcome's turns and present walkthrough.
 void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host, Recorder &recorder,
                const ReplayOptions &options, const AdventureIdentity &who, ReplayOutcome &out)
@@ -274,13 +319,15 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         out.turns.back().state = GameStateDigest(options.stateFlags);
     const int total = int(walk.steps.size());
     std::vector<Step> present;
-    present.reserve(walk.steps.size());
+    if (!options.withoutPresent)
+        present.reserve(walk.steps.size());
+    PositionsPut put(engine, options);
     for (int i = 0; i < total; ++i) {
         const Step &step = walk.steps[std::size_t(i)];
+        std::optional<engine::GamePosition> before;
         if (options.positions)
-            out.positions.push_back(TakeGamePosition());
-        if (options.from && std::size_t(i) < options.from->size())
-            PutGamePosition((*options.from)[std::size_t(i)]);
+            before = engine.position();
+        put.before(std::size_t(i));
         Step now;
         if (Feed(engine, host, recorder, step)) {
             recorder.closeAnswer();
@@ -297,6 +344,15 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         out.turns.push_back(TurnOf(i + 1, step, now));
         if (options.states)
             out.turns.back().state = GameStateDigest(options.stateFlags);
+        if (before && (!options.keepPosition || options.keepPosition(std::size_t(i), now.answer)))
+            options.positions->add(std::size_t(i), *before);
+        if (options.withoutPresent) {
+            if (options.progress && !options.progress(i + 1, total)) {
+                out.cancelled = true;
+                return;
+            }
+            continue;
+        }
         // A turn that plays alike keeps the answer as the file lays it out,
         // so Accept changes only the turns that differ.
         if (step.recorded && !out.turns.back().differs)

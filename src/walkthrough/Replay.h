@@ -43,7 +43,6 @@ struct ReplayOutcome
     bool otherAdventure = false;
     std::vector<Turn> turns;
     Walkthrough present;    // the walkthrough with the present answers, for Accept
-    std::vector<GamePosition> positions; // before each step, when the replay keeps them
 
     int differing() const;
     int unrecorded() const;
@@ -76,13 +75,25 @@ struct ReplayOptions
     // for the replay and given back: `adventurePath` then only names it,
     // as the folder its pictures would stand in.
     std::unique_ptr<core::Connection> *database = nullptr;
-    // The outcome keeps the game's position before each step (positions).
-    bool positions = false;
-    // Each step plays from the position another replay of the same
-    // walkthrough kept before it (its positions), where this game holds as
-    // many flags, objects and locations: each turn is then this game's
-    // answer from where the other game stood.
-    const std::vector<GamePosition> *from = nullptr;
+    // The game's position before each step that `keepPosition` (given the
+    // step's index and the answer it gave) accepts, or before every step
+    // when none is given, goes to `positions`.
+    PositionTrail *positions = nullptr;
+    std::function<bool(std::size_t step, const QString &answer)> keepPosition;
+    // Each step of which `from` holds a position plays from it (a position
+    // another replay of the same walkthrough kept), where this game holds
+    // as many flags, objects and locations: the step is then this game's
+    // answer from where the other game stood. With `fromStart`, the numbers
+    // of the other game's position before its first step: a number this
+    // game started with otherwise (a flag of a setting changed, the weight
+    // or marks of an object) is this game's own while the position holds
+    // it as the other game's start did. `ownFlags` keep this game's values
+    // through every position put.
+    const PositionTrail *from = nullptr;
+    const std::vector<int32_t> *fromStart = nullptr;
+    QList<int> ownFlags;
+    // No present walkthrough is kept (nothing is accepted of the replay).
+    bool withoutPresent = false;
     // The adventure of `database` as read before changes to some of its
     // tables (which it names): the others are not read again.
     const engine::KeptReading *reading = nullptr;

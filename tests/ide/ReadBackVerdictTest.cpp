@@ -217,6 +217,50 @@ TEST_F(ReadBackVerdicts, ATurnIsExplainedOnlyByALineThatNamesItsWord)
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
 
+// A Brenn game that lets the player carry one object, through both formats
+// of the Orv rules, which do not carry the limit: the GET that the game
+// refuses and the read-back takes is explained by the line of the settings
+// not carried, proven from the adventure's own position; a verdict naming
+// the change of type names the rows it applies (the system messages the
+// reading adds); and two sentences of a word the game lacks are not
+// explained by the note of the words of four letters.
+TEST_F(ReadBackVerdicts, ASettingNotCarriedExplainsAGetAndTheTypeNamesItsRows)
+{
+    test::Listing l;
+    l.carry = 1;
+    test::Entries response;
+    response.add(u"GET"_s, u"LAMP"_s, {u"PRESENT 0"_s, u"GET 0"_s, u"OK"_s});
+    response.add(u"GET"_s, u"SACK"_s, {u"PRESENT 1"_s, u"GET 1"_s, u"OK"_s});
+    response.add(u"GET"_s, u"_"_s, {u"MESSAGE 0"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A brass lamp."_s, u"An empty sack."_s};
+    l.nouns = {u"LAMP"_s, u"SACK"_s};
+    l.starts = {0, 0};
+    l.locations = {u"The mill."_s};
+    l.connections = {QString()};
+    l.messages = {u"You cannot see that here."_s};
+    l.words = {{u"GET"_s, 20}, {u"LAMP"_s, 50}, {u"SACK"_s, 51}};
+    const QString game = imported(u"UnBrenn"_s, u"mill.unb"_s, l.text(), u"mill.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "GET LAMP\nGET SACK\nGET ZEBRA, GET ZEBRA\n"));
+    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"mill.sce"_s}, std::pair{u"UnOrv"_s, u"mill.orx"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const Exported out = exported(game, format, file);
+        const QStringList get = QuotedLines(out.verdicts.value(2), out.status);
+        EXPECT_TRUE(std::any_of(get.begin(), get.end(), [](const QString &line) {
+            return line.contains(u"settings are not carried"_s) && line.contains(u"most objects carried 1 as"_s);
+        })) << out.verdicts.value(2).toStdString() << "\n" << out.status.toStdString();
+        const QString sentences = out.verdicts.value(3);
+        EXPECT_TRUE(sentences.startsWith(u"explained by"_s)) << sentences.toStdString();
+        EXPECT_FALSE(sentences.contains(u"first four letters"_s)) << sentences.toStdString();
+        // The rows a change of type applies are named wherever it is.
+        const qsizetype added = out.status.indexOf(u"system messages the reading adds"_s);
+        for (const QString &verdict : out.verdicts)
+            if (added >= 0 && verdict.contains(u"adventure type Brenn"_s))
+                EXPECT_TRUE(verdict.contains(u"system messages the reading adds"_s)) << verdict.toStdString();
+        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    }
+}
+
 // An ACE source of an Orvix game: the braces and the bracelets, whose
 // words the PC Orv source cannot tell apart in five letters (GET BRACELETS
 // there reads the braces' word and finds them absent), and a door whose
@@ -338,7 +382,10 @@ namespace {
 // sentences is explained by the change of type and its reason, the note
 // that one sentence is played per input; INVENTORY typed whole, which the
 // Orv rules read as INVEN and so move the player west, by lines that name
-// INVE. No other line stands beside them.
+// INVE. No other line stands beside them but those of the rows the type
+// applies. DROP ROPES, which no five-letter form finds, is the words of four
+// letters' doing, not the entries' written for the Orv rules (DROP ROPE
+// plays alike).
 TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
 {
     const QString game = imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s);
@@ -347,6 +394,7 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
     // read-back, which parts the games.
     ASSERT_NO_FATAL_FAILURE(record(game, "DROP ROPE. DROP SACKS\n", u"drop"_s));
     ASSERT_NO_FATAL_FAILURE(record(game, "inventory WEST\n", u"west"_s));
+    ASSERT_NO_FATAL_FAILURE(record(game, "GET ROPE\nDROP ROPES\n", u"ropes"_s));
     for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"cellar.sce"_s}, std::pair{u"UnOrv"_s, u"cellar.orx"_s}}) {
         SCOPED_TRACE(format.toStdString());
         const Exported out = exported(game, format, file);
@@ -359,16 +407,28 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
         };
         const QString sentences = verdictOn(u"DROP ROPE. DROP SACKS"_s), inventory = verdictOn(u"inventory WEST"_s);
         EXPECT_TRUE(sentences.contains(u"\"one sentence is played per input"_s)) << out.status.toStdString();
+        // Beside the type, the lines of the rows it applies besides.
+        const auto typesRows = [](const QString &line) {
+            return line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"system messages the reading adds"_s)
+                   || line.contains(u"process tables the reading adds"_s);
+        };
+        // SACKS is a form the read-back holds: the words of four letters
+        // are no reason of this turn.
         for (const QString &line : QuotedLines(sentences, out.status))
-            EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"one sentence is played"_s)
-                        || line.contains(u"words of four letters"_s))
+            EXPECT_TRUE(typesRows(line) || line.contains(u"one sentence is played"_s))
                 << line.toStdString() << "\n" << out.status.toStdString();
         EXPECT_TRUE(inventory.contains(QRegularExpression(u"\\bINVE\\b"_s))) << out.status.toStdString();
         const QStringList lines = QuotedLines(inventory, out.status);
         EXPECT_FALSE(lines.isEmpty()) << out.status.toStdString();
         for (const QString &line : lines)
-            EXPECT_TRUE(line.contains(u"adventure type Brenn as ORV"_s) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
+            EXPECT_TRUE(typesRows(line) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
                 << line.toStdString() << "\n" << out.status.toStdString();
+        // DROP ROPE plays alike; ROPES, which no form finds, is the words
+        // of four letters' doing, not the entries written as calls.
+        const QString ropes = verdictOn(u"DROP ROPES"_s);
+        EXPECT_TRUE(ropes.contains(u"words of four letters"_s) && ropes.contains(QRegularExpression(u"\\bROPE\\b"_s)))
+            << ropes.toStdString() << "\n" << out.status.toStdString();
+        EXPECT_FALSE(ropes.contains(u"process entries"_s)) << ropes.toStdString();
         EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     }
 }

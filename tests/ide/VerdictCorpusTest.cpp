@@ -250,9 +250,13 @@ protected:
         options.anyType = true;
         options.anyAdventure = true;
         const bool entries = std::any_of(lines.begin(), lines.end(), [&](int c) { return causes[size_t(c)].entriesOfReadBack; });
-        // Each turn from where a game stood before it: the read-back's
-        // position for a copy that plays its entries, else the adventure's.
-        options.from = entries ? &m_theirs : &m_ours;
+        // Each turn from where the adventure stood before it, the copy's
+        // own start where a setting changed it, and the flags only the
+        // read-back's entries name as those entries keep them.
+        options.from = &m_ours;
+        options.fromStart = &m_start;
+        if (entries)
+            options.ownFlags = m_entriesOwn;
         {
             core::Connection db;
             EXPECT_EQ(db.open(copy, core::DerivedPassword(copy)), core::Connection::OpenStatus::Ok);
@@ -299,8 +303,11 @@ protected:
     }
 
     std::map<std::pair<QString, std::vector<int>>, std::vector<QString>> m_played;
-    // The games' positions before each step, and the read-back played.
-    std::vector<walkthrough::GamePosition> m_ours, m_theirs;
+    // The adventure's positions before each step and the numbers of the
+    // first, the flags only the read-back's entries name, and the read-back.
+    walkthrough::PositionTrail m_ours;
+    std::vector<int32_t> m_start;
+    QList<int> m_entriesOwn;
     QString m_back;
     int m_copies = 0;
     bool m_portable = true;
@@ -347,12 +354,17 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
         walkthrough::ReplayOptions states;
         states.states = true;
         states.stateFlags = flags;
-        states.positions = true;
+        m_ours = {};
+        states.positions = &m_ours;
         const walkthrough::ReplayOutcome ours = walkthrough::Replay(walk, game, states);
+        states.positions = nullptr;
         states.anyType = states.anyAdventure = true;
         const walkthrough::ReplayOutcome theirs = walkthrough::Replay(walk, back, states);
-        m_ours = ours.positions;
-        m_theirs = theirs.positions;
+        m_start = walkthrough::PositionTrail::Reader(m_ours).at(0)->numbers;
+        m_entriesOwn.clear();
+        for (const int f : GameFlags(back))
+            if (!flags.contains(f))
+                m_entriesOwn << f;
         m_back = back;
         m_played.clear();
         for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
@@ -384,6 +396,9 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
                     EXPECT_TRUE((r.reason && r.names(input)) || (r.coversInput && r.coversInput(input))) << said;
                     continue;
                 }
+                // Named for rows a change of the rules beside it applies.
+                if (std::count(v.beside.begin(), v.beside.end(), c) > 0)
+                    continue;
                 applied.push_back(c);
             }
             ASSERT_FALSE(applied.empty()) << said;

@@ -335,6 +335,89 @@ QStringList FolderState(const QString &folder)
     return out;
 }
 
+// A step played from the position another game of the adventure stood at
+// before it answers as that game did, whatever this game played before:
+// the position carries what the parser keeps for AGAIN, a key ANYKEY waits
+// for with the rest of the line, a question's resume point, the pronoun and
+// the memory save.
+TEST(Replay, AStepPlayedFromAnotherGamesPositionAnswersAsThatGameDid)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    f.word(43, u"RAMSA"_s, 0).word(44, u"RAMLO"_s, 0);
+    f.entry(0, u"RAMSA"_s, u"_"_s, u"RAMSAVE MES 6 DONE"_s);
+    f.entry(0, u"RAMLO"_s, u"_"_s, u"RAMLOAD 255 DESC"_s);
+    QString error;
+    const QString adventure = f.write(tempPath(u"Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    struct Case
+    {
+        const char *what;
+        QByteArray before, step; // the steps before, the step played from the position
+    };
+    const Case cases[] = {
+        {"AGAIN", "LIGHT LAMP\n", "AGAIN\n"},
+        {"a key a second sentence waits on", "WAIT AND LIGHT LAMP\n", "X\n"},
+        {"an answer to a question", "OPEN BOX\n", "Y\n"},
+        {"a pronoun typed alone", "GET LAMP\nDROP IT\n", "GET IT\n"},
+        {"a memory save", "E\nRAMSAVE\nW\n", "RAMLOAD\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The other game plays as many steps, each a LOOK, before the step.
+        const QByteArray looks = QByteArray("LOOK\n").repeated(c.before.count('\n'));
+        const auto walk = [](const QString &name, const QByteArray &text) {
+            const ReadResult read = ReadWalkthrough(orvix::test::writeFile(tempPath(u"Tiny - "_s + name + u".walk"_s), text));
+            EXPECT_TRUE(read.walk) << read.error.toStdString();
+            return read.walk ? *read.walk : Walkthrough{};
+        };
+        const Walkthrough own = walk(u"own"_s, c.before + c.step), other = walk(u"other"_s, looks + c.step);
+        const std::size_t step = own.steps.size() - 1;
+        PositionTrail kept;
+        ReplayOptions keep;
+        keep.positions = &kept;
+        keep.keepPosition = [step](std::size_t i, const QString &) { return i == step; };
+        const ReplayOutcome played = Replay(own, adventure, keep);
+        ASSERT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+        ASSERT_EQ(kept.size(), 1u);
+        const QString answer = played.turns.back().present;
+        // Played from its own start, the other game answers otherwise.
+        EXPECT_FALSE(SameAnswer(Replay(other, adventure).turns.back().present, answer));
+        ReplayOptions from;
+        from.from = &kept;
+        const ReplayOutcome put = Replay(other, adventure, from);
+        ASSERT_TRUE(put.error.isEmpty()) << put.error.toStdString();
+        EXPECT_TRUE(SameAnswer(put.turns.back().present, answer))
+            << "own: " << answer.toStdString() << "\nfrom its position: " << put.turns.back().present.toStdString();
+    }
+}
+
+// Games that stand alike but for the rest of a line a key is waited on
+// before hold states of their own: the turn after is played from where
+// they parted.
+TEST(Replay, TheRestOfALineWaitingOnAKeyPartsTheStates)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    QString error;
+    const QString adventure = f.write(tempPath(u"Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    const auto stateAfter = [&adventure](const QString &name, const QByteArray &text) {
+        const ReadResult read = ReadWalkthrough(orvix::test::writeFile(tempPath(u"Tiny - "_s + name + u".walk"_s), text));
+        EXPECT_TRUE(read.walk) << read.error.toStdString();
+        ReplayOptions options;
+        options.states = true;
+        const ReplayOutcome played = read.walk ? Replay(*read.walk, adventure, options) : ReplayOutcome{};
+        EXPECT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+        return played.turns.empty() ? std::size_t(0) : played.turns.back().state;
+    };
+    // Both wait on a key; one has a sentence left to play after it.
+    const std::size_t waits = stateAfter(u"wait"_s, "WAIT\n");
+    EXPECT_EQ(stateAfter(u"wait again"_s, "WAIT\n"), waits);
+    EXPECT_NE(stateAfter(u"wait and look"_s, "WAIT AND LOOK\n"), waits);
+}
+
 // SAVE, a move and LOAD, RAMSAVE, a move and RAMLOAD play in a replay as in
 // a game: the games saved go into a place of the replay's own, gone when it
 // ends; the author's files (a saved game of theirs beside the adventure

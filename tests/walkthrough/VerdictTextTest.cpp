@@ -36,7 +36,7 @@ TEST(VerdictText, ALongLineKeepsEveryItemNamingTheTurnsWords)
         Judgement judged;
         judged.written.turns.push_back({});
         judged.written.turns.back().input = c.input;
-        const Verdict verdict{Verdict::Kind::Explained, {0}, {}, 0};
+        const Verdict verdict{Verdict::Kind::Explained, {0}, {}, {}, 0};
         EXPECT_EQ(VerdictText(verdict, judged, 0, causes).toStdString(), c.quoted.toStdString()) << c.input.toStdString();
     }
 }
