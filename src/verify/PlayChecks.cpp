@@ -489,6 +489,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
          }},
         {u"typed words", CheckStage::Last, true,
          [](CheckRun &r) { CheckTypedWords(r.db, r.adventureType, r.sink); }},
+        {u"words given twice", CheckStage::Last, true, [](CheckRun &r) { CheckWordsGivenTwice(r.db, r.sink); }},
         {u"word numbers", CheckStage::Last, true, [](CheckRun &r) { CheckWordNumbers(r.db, r.sink); }},
         {u"word texts", CheckStage::Last, true, [](CheckRun &r) { CheckWordTexts(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
@@ -498,6 +499,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"adventure texts", CheckStage::Last, false, [](CheckRun &r) { CheckAdventureTexts(r.db, r.sink); }},
         {u"location numbers", CheckStage::Last, true, [](CheckRun &r) { CheckLocationNumbers(r.db, r.sink); }},
         {u"column ranges", CheckStage::Last, true, [](CheckRun &r) { CheckColumnRanges(r.db, r.sink); }},
+        {u"flag and set rows", CheckStage::Last, true, [](CheckRun &r) { CheckFlagAndSetRows(r.db, r.sink); }},
         {u"pictures", CheckStage::Last, true, [](CheckRun &r) { CheckPictures(r.db, r.sink); }},
         {u"references", CheckStage::Last, true, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},
     };
