@@ -565,6 +565,58 @@ TEST_F(Verifier, WordsTheSameInTheLettersTheTypeReadsAreFindings)
     }
 }
 
+// A word given twice of one type: typing it always finds the first, in
+// every type; the same word of two types is no finding.
+TEST_F(Verifier, AWordGivenTwiceOfOneTypeIsAFinding)
+{
+    addWord(u"CHEST"_s, 190, 2);
+    addWord(u"CHEST"_s, 52, 2);
+    addWord(u"CHEST"_s, 53, 0);
+    for (const char16_t *type : {u"Orvix", u"ORV", u"Brenn"}) {
+        SCOPED_TRACE(QString::fromUtf16(type).toStdString());
+        setType(QString::fromUtf16(type));
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(lines.filter(u"given twice"_s),
+                  QStringList{u"Table Vocabulary: CHEST (type 2 52) and CHEST (type 2 190) are one word given twice "_s
+                              u"of one type: typing CHEST always finds 52, so the player cannot type the other."_s});
+    }
+}
+
+// What the flag editor cannot show of a flag, and a set number text not its
+// set's, are findings: no export could be read back as it stands.
+TEST_F(Verifier, AFlagOrSetTheEditorsCannotShowIsAFinding)
+{
+    makeOrv();
+    ASSERT_TRUE(verify().first);
+    const struct
+    {
+        const char16_t *change, *undo, *finding;
+    } cases[] = {
+        {u"UPDATE Flags SET flgnum = -1 WHERE flgnum = 100", u"UPDATE Flags SET flgnum = 100 WHERE flgnum = -1",
+         u"Table Flags: flag -1 is numbered below 0, where the flags begin."},
+        {u"UPDATE Flags SET flgmod = 64 WHERE flgnum = 100", u"UPDATE Flags SET flgmod = 2 WHERE flgnum = 100",
+         u"Table Flags: flag 100: the flag's flgmod \"64\" is none of 0 (the flag cannot be edited), 1 (its "
+         u"description may be changed) and 2 (its description and its use)."},
+        {u"UPDATE Flags SET flgtype = 'Bogus' WHERE flgnum = 100",
+         u"UPDATE Flags SET flgtype = 'User' WHERE flgnum = 100",
+         u"Table Flags: flag 100: the flag type \"Bogus\" is none of System and User."},
+        {u"UPDATE Characters SET charsetnum = 'SET 1024' WHERE charkey = 65",
+         u"UPDATE Characters SET charsetnum = 'SET 0000' WHERE charkey = 65",
+         u"Table Characters: character 65 of set 0 has the set number text \"SET 1024\", where its set's is "
+         u"\"SET 0000\"."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.change).toStdString());
+        ASSERT_EQ(db().execute(QString::fromUtf16(c.change)), 1);
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(lines.contains(QString::fromUtf16(c.finding))) << lines.join(u'\n').toStdString();
+        ASSERT_EQ(db().execute(QString::fromUtf16(c.undo)), 1);
+    }
+    EXPECT_TRUE(verify().first);
+}
+
 // An entry whose words no sentence brings to match under the adventure's
 // rules is named with the reason; a condact that sets the sentence's words,
 // and a table run from processes 1 and 2 (every entry runs there), bring an
