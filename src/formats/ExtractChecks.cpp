@@ -106,7 +106,7 @@ int ReadSectionHeader(ReadState &s, const QStringList &headers)
 QString CompressedFields(const ReadState &s)
 {
     if (const QString problem = adventure::FieldCharacterProblem(s.line); !problem.isEmpty())
-        s.fail(problem);
+        s.failAt(s.here(), s.line.trimmed(), problem);
     return core::CompressText(s.line);
 }
 

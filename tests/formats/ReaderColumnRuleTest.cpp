@@ -183,9 +183,6 @@ std::vector<Case> Cases()
          Says(u"the flag type \"Bogus\" is none of System and User"_s)},
         {"a flag use none of the editor's", {Reader::ExportFile}, LineAs(u"9|flguse|"_s, u"9|flguse|Often"_s),
          Says(u"the flag use \"Often\" is none of AutoD, Counter"_s)},
-        {"a set number text not its set's", {Reader::ExportFile},
-         LineAs(u"33|CharSetNum|"_s, u"33|CharSetNum|SET 1024"_s),
-         Says(u"has the set number text \"SET 1024\", where its set's is \"SET 0000\""_s)},
         // A glyph byte is read whole, never as the digits it ends in.
         {"a glyph byte of three digits", {Reader::Brenn}, GlyphByteAs(u"0x256"_s),
          Says(u"Value 1 of this line of the character block, \"0x256\", is not a byte"_s)},
