@@ -80,6 +80,11 @@ inline constexpr int HighestFlagMod = 2;
 // flgmod, any case): "the flag type "Bogus" is none of System and User";
 // empty when it is one, or for another column.
 QString FlagDocumentationProblem(const QString &column, const QString &value);
+// The character sets (Characters CharSet): set 0, the program's own, and
+// the author's, numbered on from 1 as Add gives them. A character's key
+// (CharKey, a 16-bit number) is its set times 1000 and its code, so 32 is
+// the last set a key holds: Add stops there, and no reader takes more.
+inline constexpr int HighestCharacterSet = 32;
 // A character set's number text (Characters CharSetNum): "SET " and the
 // set's number (CharSet) in four digits, "SET 0002" for set 2.
 QString CharSetNumText(qint64 set);

@@ -234,7 +234,7 @@ const FieldRange kFieldRanges[] = {
     {4, u"objattrn", 0, 3},       {6, u"estype", 0, adventure::HighestProcessTable},
     {6, u"w1num", 0, 255},        {6, u"w2num", 0, 255},         {15, u"pmsgnum", 0, adventure::HighestProcessTable},
     {9, u"flgnum", 0, kHighestRow}, {9, u"flgmod", 0, adventure::HighestFlagMod},
-    {33, u"charset", 0, 255},     {33, u"charnum", 0, 255},      {34, u"locnum", 0, kHighestRow},
+    {33, u"charset", 0, adventure::HighestCharacterSet}, {33, u"charnum", 0, 255},      {34, u"locnum", 0, kHighestRow},
     {34, u"locink", adventure::LowestPictureColour, adventure::HighestPictureColour},
     {34, u"locpaper", adventure::LowestPictureColour, adventure::HighestPictureColour},
 };

@@ -116,6 +116,11 @@ void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink)
     const core::QueryResult sets = db.query(u"SELECT charkey, charset, charsetnum, rowid FROM Characters "
                                             u"WHERE charset IS NOT NULL ORDER BY charkey"_s);
     for (const auto &row : sets.rows) {
+        // A set no Add gives: every export's reader refuses it.
+        if (const qint64 set = row[1].toLongLong(); set < 0 || set > adventure::HighestCharacterSet)
+            found(u"Characters"_s, row[3].toLongLong(), u"charset"_s, row[1].toString(),
+                  u"character "_s + row[0].toString() + u" is of set "_s + row[1].toString() + u", outside 0 to "_s
+                      + QString::number(adventure::HighestCharacterSet) + u", the sets an adventure holds"_s);
         const QString expected = adventure::CharSetNumText(row[1].toLongLong());
         if (row[2].isNull() || row[2].toString().isEmpty() || row[2].toString() == expected)
             continue;

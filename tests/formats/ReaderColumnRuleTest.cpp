@@ -183,6 +183,8 @@ std::vector<Case> Cases()
          Says(u"the flag type \"Bogus\" is none of System and User"_s)},
         {"a flag use none of the editor's", {Reader::ExportFile}, LineAs(u"9|flguse|"_s, u"9|flguse|Often"_s),
          Says(u"the flag use \"Often\" is none of AutoD, Counter"_s)},
+        {"a character set past the last Add gives", {Reader::ExportFile},
+         LineAs(u"33|CharSet|0"_s, u"33|CharSet|33"_s), Says(u"\"33\" is not a whole number from 0 to 32"_s)},
         // A glyph byte is read whole, never as the digits it ends in.
         {"a glyph byte of three digits", {Reader::Brenn}, GlyphByteAs(u"0x256"_s),
          Says(u"Value 1 of this line of the character block, \"0x256\", is not a byte"_s)},
