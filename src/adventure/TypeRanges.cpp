@@ -91,4 +91,45 @@ QString PictureTypesText()
     return u"Picture or Subroutine"_s;
 }
 
+const QStringList &FlagTypes()
+{
+    static const QStringList types{u"System"_s, u"User"_s};
+    return types;
+}
+
+const QStringList &FlagUses()
+{
+    static const QStringList uses{u"AutoD"_s,    u"Counter"_s,   u"Flag"_s,    u"ManDecr"_s,
+                                  u"ManIncre"_s, u"Parameter"_s, u"Unknown"_s, u"Variable"_s};
+    return uses;
+}
+
+QString FlagDocumentationProblem(const QString &column, const QString &value)
+{
+    const auto noneOf = [&](const QString &what, const QStringList &known) {
+        if (known.contains(value))
+            return QString();
+        QStringList names = known;
+        const QString last = names.takeLast();
+        return what + u" \""_s + value + u"\" is none of "_s + names.join(u", "_s) + u" and "_s + last;
+    };
+    if (column.compare(u"flgtype"_s, Qt::CaseInsensitive) == 0)
+        return noneOf(u"the flag type"_s, FlagTypes());
+    if (column.compare(u"flguse"_s, Qt::CaseInsensitive) == 0)
+        return noneOf(u"the flag use"_s, FlagUses());
+    if (column.compare(u"flgmod"_s, Qt::CaseInsensitive) != 0)
+        return {};
+    bool ok = false;
+    const int mod = value.trimmed().toInt(&ok);
+    if (ok && mod >= 0 && mod <= HighestFlagMod)
+        return {};
+    return u"the flag's flgmod \""_s + value + u"\" is none of 0 (the flag cannot be edited), 1 (its description "_s
+           u"may be changed) and 2 (its description and its use)"_s;
+}
+
+QString CharSetNumText(qint64 set)
+{
+    return u"SET "_s + QString::number(set).rightJustified(4, u'0');
+}
+
 } // namespace orvix::adventure

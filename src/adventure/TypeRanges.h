@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The numbers each adventure type holds, the one rule the editors, Verify,
 // and every reader and writer go by: what an editor takes, every export of
@@ -76,5 +77,25 @@ inline bool NamesPictureFile(const QString &name)
 {
     return !name.trimmed().isEmpty();
 }
+
+// A flag's documentation as the flag editor and the definitions file give
+// it: its type (Flags FlgType) "System" or "User", its use (FlgUse) one of
+// the editor's list, and FlgMod, what the editor lets the author change:
+// 0 nothing, 1 the description, 2 the description and the use. Each exactly.
+const QStringList &FlagTypes();
+const QStringList &FlagUses();
+inline constexpr int HighestFlagMod = 2;
+// Why `value` is no value of the flag column `column` (flgtype, flguse or
+// flgmod, any case): "the flag type "Bogus" is none of System and User";
+// empty when it is one, or for another column.
+QString FlagDocumentationProblem(const QString &column, const QString &value);
+// The character sets (Characters CharSet): set 0, the program's own, and
+// the author's, numbered on from 1 as Add gives them. A character's key
+// (CharKey, a 16-bit number) is its set times 1000 and its code, so 32 is
+// the last set a key holds: Add stops there, and no reader takes more.
+inline constexpr int HighestCharacterSet = 32;
+// A character set's number text (Characters CharSetNum): "SET " and the
+// set's number (CharSet) in four digits, "SET 0002" for set 2.
+QString CharSetNumText(qint64 set);
 
 } // namespace orvix::adventure

@@ -85,6 +85,15 @@ QString WordTextProblem(const QString &word)
     return {};
 }
 
+QString FieldCharacterProblem(const QString &line)
+{
+    static const QRegularExpression parts(u"[ \\t]+"_s);
+    for (const QString &field : line.split(parts, Qt::SkipEmptyParts))
+        if (ControlCharacterIn(field) || field.contains(QChar(0x0152)))
+            return WordTextProblem(field);
+    return {};
+}
+
 bool FitsCp1252(const QString &word, QString *missing)
 {
     for (const QChar c : word)

@@ -40,6 +40,12 @@ inline constexpr int LongestWord = 30;
 // or empty. Every reader names a word by it at the word's own line, and
 // Verify names a stored word by it.
 QString WordTextProblem(const QString &word);
+// A line of a source that gives words and numbers as fields parted by
+// blanks and TABs, as written: why a field of it holds a control character
+// or the letter Œ (WordTextProblem's reason for that field), or empty. A
+// reader asks before it compresses the line, which would turn the character
+// into a blank and read the field as two others.
+QString FieldCharacterProblem(const QString &line);
 // Whether every letter of `word` is one an 8-bit format written in
 // Windows-1252 can hold; `missing` gets the first that is not.
 bool FitsCp1252(const QString &word, QString *missing = nullptr);

@@ -1,18 +1,20 @@
 #include "FlagEntry.h"
 
+#include "adventure/TypeRanges.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::editors {
 
+// The lists every reader and Verify hold a flag to.
 QStringList FlagTypeList()
 {
-    return {u"System"_s, u"User"_s};
+    return adventure::FlagTypes();
 }
 
 QStringList FlagUseList()
 {
-    return {u"AutoD"_s,    u"Counter"_s,   u"Flag"_s,    u"ManDecr"_s,
-            u"ManIncre"_s, u"Parameter"_s, u"Unknown"_s, u"Variable"_s};
+    return adventure::FlagUses();
 }
 
 bool FlagDescriptionChangeable(int flgMod)

@@ -4,7 +4,9 @@
 
 #include "ExtractSupport.h"
 
+#include "adventure/Words.h"
 #include "core/Database.h"
+#include "core/Routines.h"
 #include "ImportChecks.h"
 
 #include <QRegularExpression>
@@ -99,6 +101,13 @@ int ReadSectionHeader(ReadState &s, const QStringList &headers)
         s.fail(u"the section "_s + other + u" comes where the section "_s + headers.first() + u" is expected"_s + count
                + u": the sections of an extract come in the order "_s + SectionOrder().join(u", "_s));
     s.fail(u"the section "_s + headers.first() + u" must begin with its header \""_s + headers.first() + u"\""_s);
+}
+
+QString CompressedFields(const ReadState &s)
+{
+    if (const QString problem = adventure::FieldCharacterProblem(s.line); !problem.isEmpty())
+        s.failAt(s.here(), s.line.trimmed(), problem);
+    return core::CompressText(s.line);
 }
 
 bool IsHeaderLine(const QString &line)

@@ -176,7 +176,7 @@ void LoadUnOrvProcs(ReadState &s)
             WriteEntry(s, entry, process);
             continue;
         }
-        const QString compressed = CompressText(s.line);
+        const QString compressed = CompressedFields(s);
         if (!compressed.startsWith(u' ')) {
             // This program ends every entry with an empty line: in a file it
             // wrote, an entry line straight after another entry's line was

@@ -122,6 +122,7 @@ void LoadUnOrvVocab(ReadState &s)
         // Any text may be a word: a header line here was written twice.
         if (IsHeaderLine(s.line))
             RefuseStrayLine(s, u"Vocabulary"_s, u"a word, its number and its type"_s);
+        CompressedFields(s);
         const int wordLine = s.here();
         const QString wordText = s.line;
         // The word stands at the line's start; its number and type follow
@@ -337,7 +338,7 @@ void LoadUnOrvText(ReadState &s)
         blanks = 0;
         if (!s.line.startsWith(sec.prefix))
             RefuseStrayLine(s, sec.header, u"a line \""_s + sec.prefix + u" n\" that begins an entry"_s);
-        const QString compressed = CompressText(s.line).trimmed();
+        const QString compressed = CompressedFields(s).trimmed();
         if (compressed.count(u' ') != sec.field)
             s.fail(u"an entry line holds \""_s + sec.prefix + u"\" and its number only"_s);
         const int number = s.numberIn(Field(compressed, sec.field), sec.prefix + u" number"_s, 0, 32767);
@@ -426,7 +427,7 @@ void LoadUnOrvConns(ReadState &s)
         if (s.line.startsWith(u"Location"_s)) {
             // A location without the closing empty line still keeps its exits.
             WriteLocation(s, loc);
-            const QString compressed = CompressText(s.line);
+            const QString compressed = CompressedFields(s);
             const qsizetype colon = compressed.indexOf(u':');
             if (colon < 0)
                 s.fail(u"a location line without ':'"_s);
@@ -439,7 +440,7 @@ void LoadUnOrvConns(ReadState &s)
         } else if ((s.line.startsWith(u' ') || s.line.startsWith(u'\t')) && !s.line.trimmed().isEmpty()) {
             if (!loc.open)
                 s.fail(u"an exit line that follows no line \"Location n:\""_s);
-            AddExit(s, loc, CompressText(s.line).trimmed());
+            AddExit(s, loc, CompressedFields(s).trimmed());
         } else if (s.line.trimmed().isEmpty()) {
             WriteLocation(s, loc);
         } else {
@@ -528,7 +529,7 @@ void LoadUnOrvObjWord(ReadState &s)
         }
         if (!s.line.startsWith(u"Object"_s))
             RefuseStrayLine(s, u"OBJECT WORDS"_s, u"a line \"Object n\" with its noun and adjective"_s);
-        const QString compressed = CompressText(s.line).trimmed();
+        const QString compressed = CompressedFields(s).trimmed();
         const int object = s.numberIn(Field(compressed, 1), u"the object number"_s, 0, 32767);
         s.noteKey(kind, object);
         if (compressed.count(u' ') + 1 != ObjectWordFields(compressed, s.brenn))
@@ -570,7 +571,7 @@ void LoadUnOrvObjLoc(ReadState &s)
         if (s.line.isEmpty())
             continue;
         // The first word is "Object" or "Objeto"; only its place in the line counts.
-        const QString compressed = CompressText(s.line).trimmed();
+        const QString compressed = CompressedFields(s).trimmed();
         if (compressed.count(u' ') != 2 || !s.line.startsWith(u"Obj"_s))
             RefuseStrayLine(s, header, u"a line \"Object n\" with the object's start"_s);
         const int object = s.numberIn(Field(compressed, 1), u"the object number"_s, 0, 32767);
@@ -634,7 +635,7 @@ void LoadUnOrvObjAttr(ReadState &s)
     while (s.next(u"the end of OBJECT WEIGHT AND TYPE"_s) != DashLine()) {
         if (s.line.isEmpty())
             continue;
-        const QString compressed = CompressText(s.line).trimmed();
+        const QString compressed = CompressedFields(s).trimmed();
         if (!s.line.startsWith(u"Object"_s) || Field(compressed, 2) != u"weights"_s)
             RefuseStrayLine(s, u"OBJECT WEIGHT AND TYPE"_s, u"a line \"Object n: weights w\""_s);
         const QString numberField = Field(compressed, 1);

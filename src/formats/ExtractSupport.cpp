@@ -85,6 +85,13 @@ const QString &ReadState::next(const QString &expected)
     line = stream->readLine();
     if (stream->lineNumber() % 256 == 0)
         stream->yieldNowAndThen();
+    // The line of 74 dashes ends the General data and every section: with a
+    // blank after it, it would end nothing, and the section after it would be
+    // read as this one's lines and refused far below. Refused here, at its line.
+    if (line.size() > DashLine().size() && line.startsWith(DashLine()))
+        RefuseBlanksAfterFraming(*this, stream->lineNumber(), line, DashLine(),
+                                 u"the line of 74 dashes that ends "_s
+                                     + (section.isEmpty() ? u"the General data"_s : section));
     noteRepeatedLine();
     return line;
 }

@@ -206,6 +206,11 @@ bool ReadsAsUnderline(const QString &line);
 // it refuses the file at its own line (`lineNumber`, `line`), naming `what`.
 void RefuseBlanksAfterFraming(const ReadState &s, int lineNumber, const QString &line, const QString &framing,
                               const QString &what);
+// The current line of words and numbers compressed, once each field has
+// met the word rule's characters as written (adventure::FieldCharacterProblem):
+// a control character or the letter Œ is refused at the line, never
+// turned into a blank that parts a field into two.
+QString CompressedFields(const ReadState &s);
 // Refuses a line that is no line of the section being read.
 [[noreturn]] void RefuseStrayLine(ReadState &s, const QString &section, const QString &expected);
 // After an empty text (its empty line): the next line must be empty or the

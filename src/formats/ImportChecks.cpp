@@ -233,7 +233,8 @@ const FieldRange kFieldRanges[] = {
     {4, u"objweight", adventure::LightestWeight, adventure::HeaviestWeight},
     {4, u"objattrn", 0, 3},       {6, u"estype", 0, adventure::HighestProcessTable},
     {6, u"w1num", 0, 255},        {6, u"w2num", 0, 255},         {15, u"pmsgnum", 0, adventure::HighestProcessTable},
-    {33, u"charset", 0, 255},     {33, u"charnum", 0, 255},      {34, u"locnum", 0, kHighestRow},
+    {9, u"flgnum", 0, kHighestRow}, {9, u"flgmod", 0, adventure::HighestFlagMod},
+    {33, u"charset", 0, adventure::HighestCharacterSet}, {33, u"charnum", 0, 255},      {34, u"locnum", 0, kHighestRow},
     {34, u"locink", adventure::LowestPictureColour, adventure::HighestPictureColour},
     {34, u"locpaper", adventure::LowestPictureColour, adventure::HighestPictureColour},
 };
@@ -263,6 +264,14 @@ QString ExportValueProblem(int table, const QString &field, const QString &value
     const QString quoted = u"\""_s + core::QuotedStart(v) + u"\""_s;
     if (table == 33 && field.compare(u"charvals"_s, Qt::CaseInsensitive) == 0)
         return GlyphProblem(v);
+    // What the flag editor shows of a flag: a value it has no entry for is
+    // none of the flag's, and no export of the adventure could be trusted with it.
+    if (table == 9)
+        if (const QString problem = adventure::FlagDocumentationProblem(field, value); !problem.isEmpty())
+            return problem;
+    static const QRegularExpression setNumber(u"^SET [0-9]{4}$"_s);
+    if (table == 33 && field.compare(u"charsetnum"_s, Qt::CaseInsensitive) == 0 && !setNumber.match(v).hasMatch())
+        return quoted + u" is no character set's number text, \"SET \" and the set's number in four digits"_s;
     switch (type.type) {
     case core::AdoType::SmallInt:
     case core::AdoType::Integer:

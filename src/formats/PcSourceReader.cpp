@@ -6,6 +6,7 @@
 #include "PcSourceNotation.h"
 #include "PcSourceReading.h"
 
+#include "adventure/Words.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -287,6 +288,11 @@ void SourceReader::link(QString &line)
 void SourceReader::route(QString &line)
 {
     checkSectionOrder(line);
+    // The sections of words and numbers: each field is checked as written,
+    // before the compression parts a field at a character no word may hold.
+    if (m_state == 2 || (m_state >= 7 && m_state <= 9))
+        if (const QString problem = adventure::FieldCharacterProblem(line); !problem.isEmpty())
+            fail(problem);
     switch (m_state) {
     case 0: {
         // Without /CTL the first section would be taken for it.

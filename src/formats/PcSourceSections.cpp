@@ -96,10 +96,9 @@ void SourceReader::vocabulary(QString &line)
     if (line.isEmpty())
         return;
     const VocabularyLine v = ReadVocabularyLine(line, m_wordLength);
-    // A five-letter type reads the word's first five letters; every other keeps it whole.
-    if (const QString problem =
-            adventure::WordTextProblem(m_ace ? written : adventure::CutWord(written, m_wordLength));
-        !problem.isEmpty())
+    // The word as written meets the word rule before a five-letter type
+    // reads its first five letters: a word no store holds is never cut into one.
+    if (const QString problem = adventure::WordTextProblem(written); !problem.isEmpty())
         fail(problem);
     const QString &word = v.word;
     const QStringList &fields = v.fields;

@@ -207,8 +207,9 @@ bool addCharacterSet()
 {
     const QVariant highest = db().scalar(u"SELECT max(charset) FROM Characters WHERE charnum=32"_s);
     const int m = highest.isNull() ? -1 : highest.toInt();
-    if (m >= 998) {
-        refuse(u"There is a limit of 998 character sets"_s);
+    // The next set's keys (set times 1000 and the code) would not fit their 16-bit column.
+    if (m >= adventure::HighestCharacterSet) {
+        refuse(u"There is a limit of "_s + QString::number(adventure::HighestCharacterSet) + u" character sets"_s);
         return false;
     }
     const int s = m + 1;

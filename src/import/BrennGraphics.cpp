@@ -194,10 +194,12 @@ bool BrennListingReader::readCharacterBlock(const QString &opening, bool fromNex
         data = core::StringFunctions(data, u"compress,trim"_s);
         for (int f = 0; f < 12; ++f) {
             const QString field = core::GetField(f, u","_s, data).trimmed();
-            const auto value = field == u","_s ? std::nullopt : ParseHexByte(field.right(2));
+            // Read whole: a byte written any other way is refused, never read as the two digits it ends in.
+            const auto value = ParseHexByte(field);
             if (!value)
-                throw ListingFault(m_lineNo, u"Value "_s + QString::number(f + 1)
-                                                 + u" of this line of the character block is not a byte such as 0x3c."_s);
+                throw ListingFault(m_lineNo, u"Value "_s + QString::number(f + 1) + u" of this line of the character block, \""_s
+                                                 + core::QuotedStart(field)
+                                                 + u"\", is not a byte such as 0x3c (0x00 to 0xff)."_s);
             bytes.push_back(ReverseFont(*value));
         }
     }

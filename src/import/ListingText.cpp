@@ -63,17 +63,16 @@ int RequireWhole(const QString &text, int minimum, int maximum, int line, const 
     return *value;
 }
 
-std::optional<int> ParseHexByte(const QString &text)
+std::optional<int> ParseHexByte(const QString &field)
 {
-    if (text.size() != 2)
+    if (field.size() < 3 || field.size() > 4 || field.at(0) != u'0' || (field.at(1) != u'x' && field.at(1) != u'X'))
         return std::nullopt;
     int value = 0;
-    for (const QChar c : text) {
-        const int digit = QStringView(&c, 1).toInt(nullptr, 16);
+    for (const QChar c : QStringView(field).mid(2)) {
         const bool isHex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         if (!isHex)
             return std::nullopt;
-        value = value * 16 + digit;
+        value = value * 16 + QStringView(&c, 1).toInt(nullptr, 16);
     }
     return value;
 }

@@ -44,7 +44,9 @@ std::optional<int> ParseWhole(const QString &text, int minimum, int maximum);
 // The same, raising ListingFault on `line` with `what` naming the value.
 int RequireWhole(const QString &text, int minimum, int maximum, int line, const QString &what);
 
-// Two hexadecimal digits (upper or lower case), or nullopt.
-std::optional<int> ParseHexByte(const QString &text);
+// A glyph byte as a listing writes it, read whole: "0x" (or "0X") and one or
+// two hexadecimal digits, upper or lower case; nullopt for anything else
+// ("200", "0x256", "0x+5c"), which is never read as some other byte.
+std::optional<int> ParseHexByte(const QString &field);
 
 } // namespace orvix::import

@@ -1,5 +1,6 @@
 #include "ColumnRanges.h"
 
+#include "adventure/TypeRanges.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/TableCatalogue.h"
@@ -79,6 +80,53 @@ void CheckColumnRanges(core::Connection &db, FindingSink &sink)
             continue;
         seen.insert(table.toLower());
         checkTable(db, table, core::SlotKeyColumn(slot), sink);
+    }
+}
+
+void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying what each flag and character set holds"_s, false);
+    const auto found = [&sink](const QString &table, qint64 rowid, const QString &column, const QString &written,
+                               const QString &said) {
+        sink.found({table, rowid, column, -1, written, said, u"Table "_s + table + u": "_s + said + u"."_s});
+    };
+    if (db.hasTable(u"Flags"_s)) {
+        const core::QueryResult flags =
+            db.query(u"SELECT flgnum, flgtype, flguse, flgmod, rowid FROM Flags ORDER BY flgnum"_s);
+        for (const auto &row : flags.rows) {
+            const QString flag = u"flag "_s + row[0].toString();
+            const qint64 rowid = row[4].toLongLong();
+            if (row[0].toLongLong() < 0)
+                found(u"Flags"_s, rowid, u"flgnum"_s, row[0].toString(),
+                      flag + u" is numbered below 0, where the flags begin"_s);
+            const char16_t *columns[] = {u"flgtype", u"flguse", u"flgmod"};
+            for (size_t c = 0; c < 3; ++c) {
+                // A value never given is no value of the editor's to check.
+                const QString value = row[c + 1].toString();
+                const QString column = QString::fromUtf16(columns[c]);
+                if (row[c + 1].isNull() || value.isEmpty())
+                    continue;
+                if (const QString problem = adventure::FlagDocumentationProblem(column, value); !problem.isEmpty())
+                    found(u"Flags"_s, rowid, column, value, flag + u": "_s + problem);
+            }
+        }
+    }
+    if (!db.hasTable(u"Characters"_s))
+        return;
+    const core::QueryResult sets = db.query(u"SELECT charkey, charset, charsetnum, rowid FROM Characters "
+                                            u"WHERE charset IS NOT NULL ORDER BY charkey"_s);
+    for (const auto &row : sets.rows) {
+        // A set no Add gives: every export's reader refuses it.
+        if (const qint64 set = row[1].toLongLong(); set < 0 || set > adventure::HighestCharacterSet)
+            found(u"Characters"_s, row[3].toLongLong(), u"charset"_s, row[1].toString(),
+                  u"character "_s + row[0].toString() + u" is of set "_s + row[1].toString() + u", outside 0 to "_s
+                      + QString::number(adventure::HighestCharacterSet) + u", the sets an adventure holds"_s);
+        const QString expected = adventure::CharSetNumText(row[1].toLongLong());
+        if (row[2].isNull() || row[2].toString().isEmpty() || row[2].toString() == expected)
+            continue;
+        found(u"Characters"_s, row[3].toLongLong(), u"charsetnum"_s, row[2].toString(),
+              u"character "_s + row[0].toString() + u" of set "_s + row[1].toString() + u" has the set number text \""_s
+                  + row[2].toString() + u"\", where its set's is \""_s + expected + u"\""_s);
     }
 }
 

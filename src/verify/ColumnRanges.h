@@ -14,4 +14,12 @@ namespace orvix::verify {
 // save or export can write such a row again.
 void CheckColumnRanges(core::Connection &db, FindingSink &sink);
 
+// Flags and character sets holding what no editor gives them: a flag
+// numbered below 0, a type, use or FlgMod the flag editor has no entry for
+// (adventure::FlagDocumentationProblem), a character of a set outside 0
+// to adventure::HighestCharacterSet, or whose CharSetNum is not its set's
+// number text (adventure::CharSetNumText). One finding each, at the row
+// and column.
+void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink);
+
 } // namespace orvix::verify

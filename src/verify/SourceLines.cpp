@@ -201,6 +201,7 @@ QString TableKey(const QString &table)
         {u"locations"_s, u"locnum"_s},       {u"messages"_s, u"msgnum"_s},   {u"systemmessages"_s, u"smsgnum"_s},
         {u"objects"_s, u"objnum"_s},         {u"vocabulary"_s, u"vocindex"_s}, {u"processtables"_s, u"canum"_s},
         {u"pictures"_s, u"locnum"_s},        {u"flags"_s, u"flgnum"_s},      {u"procdesc"_s, u"pmsgnum"_s},
+        {u"characters"_s, u"charkey"_s},
     };
     return keys.value(table.toLower());
 }

@@ -9,6 +9,7 @@
 #include "core/Routines.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -81,6 +82,48 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, Finding
         for (const StoredWord *w : group)
             if (w != last)
                 finding.alsoRows.push_back(w->rowid);
+        sink.found(finding);
+    }
+}
+
+void CheckWordsGivenTwice(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying Vocabulary for words given twice"_s, false);
+    // In the order the engine reads them: a word's first row is the one it finds.
+    std::vector<StoredWord> words;
+    QHash<QString, std::vector<size_t>> byWordAndType;
+    QStringList order;
+    db.forEachRow(u"SELECT word, voctypen, vocnum, voctype, rowid FROM Vocabulary WHERE word IS NOT NULL AND "
+                  u"word <> '' ORDER BY voctypen, vocnum, word"_s,
+                  {}, [&](const std::vector<QVariant> &row) {
+                      const QString written = row[0].toString();
+                      words.push_back({core::FoldLetters(written), row[1].toInt(), row[2].toInt(), row[3].toString(),
+                                       row[4].toLongLong(), written});
+                      const QString key = words.back().word + u'\n' + QString::number(words.back().type);
+                      auto &rows = byWordAndType[key];
+                      if (rows.empty())
+                          order << key;
+                      rows.push_back(words.size() - 1);
+                  });
+    for (const QString &key : std::as_const(order)) {
+        const std::vector<size_t> &rows = byWordAndType[key];
+        if (rows.size() < 2)
+            continue;
+        std::vector<NamedWord> named;
+        for (const size_t i : rows)
+            named.push_back({words[i].word, words[i].type, words[i].number, words[i].typeName});
+        const size_t last = *std::max_element(rows.begin(), rows.end(), [&words](size_t a, size_t b) {
+            return words[a].rowid < words[b].rowid;
+        });
+        const StoredWord &first = words[rows.front()];
+        const QString said = ListedWords(named) + u" are one word given twice of one type: typing "_s + first.word
+                             + u" always finds "_s + QString::number(first.number)
+                             + u", so the player cannot type the other"_s;
+        Finding finding{u"Vocabulary"_s, words[last].rowid, u"word"_s, -1, words[last].written, said,
+                        u"Table Vocabulary: "_s + said + u"."_s, {}};
+        for (const size_t i : rows)
+            if (i != last)
+                finding.alsoRows.push_back(words[i].rowid);
         sink.found(finding);
     }
 }

@@ -34,6 +34,12 @@ QString ListedWords(const std::vector<NamedWord> &words);
 // line of a file that gave them).
 void CheckTypedWords(core::Connection &db, const QString &adventureType, FindingSink &sink);
 
+// Words given twice of one type (CHEST as noun 52 and as noun 190): the
+// engine takes the first for every typed CHEST, so the player can never
+// type the other. One finding for each such word, at its row stored last
+// (the later line of a file that gave them).
+void CheckWordsGivenTwice(core::Connection &db, FindingSink &sink);
+
 // Pictures whose type is not one the picture editor writes, or whose
 // default ink or paper is outside the colours a picture has (-1 to 15):
 // no export of the adventure could carry them.

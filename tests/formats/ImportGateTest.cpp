@@ -144,6 +144,15 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
         // Words the player cannot type apart in the letters the type reads: named at the later word.
         {u"typed words", Kind::ExportFile, "NORTHERN beside NORTH", u"8|Word|SOUTH", u"8|Word|NORTHERN",
          u"the player cannot type them apart", true},
+        // One word given twice of one type: typing it always finds the first.
+        {u"words given twice", Kind::ExportFile, "NORTH given twice", u"8|Word|SOUTH", u"8|Word|NORTH",
+         u"are one word given twice of one type: typing NORTH always finds", true},
+        // A flag below 0: the reader refuses the number as the flag editor never shows it.
+        {u"flag and set rows", Kind::ExportFile, "a flag numbered -1", u"9|flgnum|0", u"9|flgnum|-1",
+         u"\"-1\" is not a whole number from 0 to 32767", false},
+        // A character's set number text not its set's: the gate names the line.
+        {u"flag and set rows", Kind::ExportFile, "a set number text of another set", u"33|CharSetNum|SET 0000",
+         u"33|CharSetNum|SET 1024", u"has the set number text \"SET 1024\", where its set's is \"SET 0000\"", true},
         // A picture's type and colours: each reader refuses what the picture editor never stores.
         {u"pictures", Kind::Extract, "a picture of type Location", u"Location   0 graphics flags:",
          u"Location   0 graphics flags: Location.  Ink=0 Paper=7 Bit6=0", u"is neither Picture nor Subroutine", false},

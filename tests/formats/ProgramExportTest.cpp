@@ -96,8 +96,8 @@ TEST_F(ProgramExportTest, StartingAdventuresComeBackEqual)
 }
 
 // A larger adventure with the awkward values: two-paragraph texts, "|",
-// raw line breaks, objects not created and at the last location, and
-// entries with location words.
+// raw line breaks, objects not created and at the last location, entries
+// with location words, and the last character set Add gives (32).
 void Enlarge()
 {
     auto &db = core::AdventureConnection();
@@ -115,6 +115,10 @@ void Enlarge()
     db.execute(u"INSERT INTO Objects (objnum, objdesc, objloc, objweight, objattrn, objnumnoun, objnumadject) "
                u"VALUES (?, 'A box', 252, 2, 3, 255, 255), (?, 'A stone', ?, 1, 0, 255, 255)"_s,
                {obj, obj + 1, start + 119});
+    for (int c = 32; c <= 127; ++c)
+        db.execute(u"INSERT INTO Characters (charkey, charnum, charset, charsetnum, charsetname, charvals) "
+                   u"VALUES (?, ?, 32, 'SET 0032', 'Last Set', '1 2 4 8 16 32 64 128')"_s,
+                   {32 * 1000 + c, c});
 }
 
 TEST_F(ProgramExportTest, LargerAdventureComesBackEqualWithDerivedFields)

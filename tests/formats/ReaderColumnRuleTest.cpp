@@ -7,6 +7,8 @@
 
 #include "ListingImport.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -87,10 +89,63 @@ std::function<qsizetype(Reader, QStringList &)> HeaderAs(const QString &from, co
     };
 }
 
+// The line of an object's definition that gives LAMP as its noun (the
+// extract's OBJECT WORDS, a source's /OBJ), LAMP written there as `word`.
+std::function<qsizetype(Reader, QStringList &)> ObjectNounAs(const QString &word)
+{
+    return [=](Reader, QStringList &lines) {
+        static const QRegularExpression blanks(u"\\s+"_s);
+        const qsizetype at = FirstLine(lines, [](const QString &l) {
+            return (l.startsWith(u"Object"_s) || l.startsWith(u'/')) && l.split(blanks).contains(u"LAMP"_s);
+        });
+        if (at >= 0)
+            lines[at].replace(u"LAMP"_s, word);
+        return at;
+    };
+}
+
+// The first line that starts with `start` made `to`.
+std::function<qsizetype(Reader, QStringList &)> LineAs(const QString &start, const QString &to)
+{
+    return [=](Reader, QStringList &lines) {
+        const qsizetype at = FirstLine(lines, [&](const QString &l) { return l.startsWith(start); });
+        if (at >= 0)
+            lines[at] = to;
+        return at;
+    };
+}
+
+// The first byte of the listing's first line of glyph bytes written `byte`.
+std::function<qsizetype(Reader, QStringList &)> GlyphByteAs(const QString &byte)
+{
+    return [=](Reader, QStringList &lines) {
+        const qsizetype block = lines.indexOf(u"static char udg_bits[] = {"_s);
+        if (block < 0)
+            return block;
+        lines[block + 1].replace(QRegularExpression(u"0x[0-9a-fA-F]{2}"_s), byte);
+        return block + 1;
+    };
+}
+
+// The word LAMP given again, of its type, with another number: a line of its
+// own after LAMP's (in the export file, SOUTH's row made NORTH's word).
+qsizetype LampTwice(Reader reader, QStringList &lines)
+{
+    if (reader == Reader::ExportFile)
+        return LineAs(u"8|Word|SOUTH"_s, u"8|Word|NORTH"_s)(reader, lines);
+    const qsizetype at = LampLine(reader, lines);
+    if (at < 0)
+        return at;
+    QString again = lines.at(at);
+    again.replace(QRegularExpression(u"\\b50\\b"_s), u"90"_s);
+    lines.insert(at + 1, again);
+    return at + 1;
+}
+
 std::vector<Case> Cases()
 {
     const std::vector<Reader> all{Reader::Extract, Reader::ExportFile, Reader::PcOrv, Reader::Ace, Reader::Brenn};
-    const QString tooLong = u"LAMP"_s + QString(27, u'X');
+    const std::vector<Reader> objectLines{Reader::Extract, Reader::PcOrv, Reader::Ace};
     std::vector<Case> cases{
         {"a control character inside a word", all, LampAs(u"LA\u0001MP"_s, u"LA"_s + QChar(0) + u"MP"_s),
          [](Reader reader) {
@@ -99,11 +154,46 @@ std::vector<Case> Cases()
          }},
         {"the letter \u0152 in a word", all, LampAs(u"L\u0152MP"_s, u"L\u0152MP"_s),
          Says(u"The letter \u0152 cannot be kept in the word L\u0152MP"_s)},
-        // A five-letter type reads five letters of a word: the PC Orv source's own rule.
-        {"a word longer than a word holds",
-         {Reader::Extract, Reader::ExportFile, Reader::Ace, Reader::Brenn},
-         LampAs(tooLong, tooLong),
-         Says(u"the word "_s + tooLong + u" has 31 letters, more than the 30 a word holds"_s)},
+        // A five-letter type reads five letters of a word: the rule is met before it cuts.
+        {"a control character past the fifth letter", all, LampAs(u"LAMPS\u0007HADE"_s, u"LAMPS\u0007HADE"_s),
+         Says(u"the word LAMPS?HADE holds the control character 0x07, which no word may hold"_s)},
+        {"the letter \u0152 past the fifth letter", all, LampAs(u"LAMPS\u0152HADE"_s, u"LAMPS\u0152HADE"_s),
+         Says(u"The letter \u0152 cannot be kept in the word LAMPS\u0152HADE"_s)},
+        {"a control character in an object's noun", objectLines, ObjectNounAs(u"LA\u0007MP"_s),
+         Says(u"the word LA?MP holds the control character 0x07, which no word may hold"_s)},
+        {"the letter \u0152 in an object's noun", objectLines, ObjectNounAs(u"LA\u0152MP"_s),
+         Says(u"The letter \u0152 cannot be kept in the word LA\u0152MP"_s)},
+        {"a word given twice of its type", all, LampTwice,
+         [](Reader reader) {
+             switch (reader) {
+             case Reader::Extract: return u"the word LAMP of type Noun comes again"_s;
+             case Reader::PcOrv: return u"Duplicate Word: LAMP comes again"_s;
+             case Reader::Ace: return u"the word LAMP of type Noun comes again"_s;
+             case Reader::ExportFile: return u"are one word given twice of one type: typing NORTH always finds"_s;
+             case Reader::Brenn: return u"are one word given twice of one type: typing LAMP always finds 50"_s;
+             }
+             return QString();
+         }},
+        // The values an export file gives a flag and a character set: each as the editors keep it.
+        {"a flag numbered -1", {Reader::ExportFile}, LineAs(u"9|flgnum|5"_s, u"9|flgnum|-1"_s),
+         Says(u"\"-1\" is not a whole number from 0 to 32767"_s)},
+        {"a flag's flgmod of 64", {Reader::ExportFile}, LineAs(u"9|flgmod|"_s, u"9|flgmod|64"_s),
+         Says(u"the flag's flgmod \"64\" is none of 0 (the flag cannot be edited), 1"_s)},
+        {"a flag type of Bogus", {Reader::ExportFile}, LineAs(u"9|flgtype|"_s, u"9|flgtype|Bogus"_s),
+         Says(u"the flag type \"Bogus\" is none of System and User"_s)},
+        {"a flag use none of the editor's", {Reader::ExportFile}, LineAs(u"9|flguse|"_s, u"9|flguse|Often"_s),
+         Says(u"the flag use \"Often\" is none of AutoD, Counter"_s)},
+        {"a character set past the last Add gives", {Reader::ExportFile},
+         LineAs(u"33|CharSet|0"_s, u"33|CharSet|33"_s), Says(u"\"33\" is not a whole number from 0 to 32"_s)},
+        // A glyph byte is read whole, never as the digits it ends in.
+        {"a glyph byte of three digits", {Reader::Brenn}, GlyphByteAs(u"0x256"_s),
+         Says(u"Value 1 of this line of the character block, \"0x256\", is not a byte"_s)},
+        {"a glyph byte without 0x", {Reader::Brenn}, GlyphByteAs(u"200"_s),
+         Says(u"Value 1 of this line of the character block, \"200\", is not a byte"_s)},
+        {"a glyph byte past 255", {Reader::Brenn}, GlyphByteAs(u"0x1ff"_s),
+         Says(u"Value 1 of this line of the character block, \"0x1ff\", is not a byte"_s)},
+        {"a glyph byte with a sign", {Reader::Brenn}, GlyphByteAs(u"0x+5c"_s),
+         Says(u"Value 1 of this line of the character block, \"0x+5c\", is not a byte"_s)},
         {"a process given twice",
          {Reader::Extract, Reader::PcOrv, Reader::Ace},
          [](Reader reader, QStringList &lines) {
@@ -125,6 +215,13 @@ std::vector<Case> Cases()
              return (reader == Reader::Ace ? u"process 0"_s : u"process 1"_s) + u" comes again (first at "_s;
          }},
     };
+    // The PC Orv source cuts a word to five letters only once it has met the rule.
+    for (const int letters : {31, 35}) {
+        const QString tooLong = u"LAMP"_s + QString(letters - 4, u'X');
+        cases.push_back({"a word longer than a word holds", all, LampAs(tooLong, tooLong),
+                         Says(u"the word "_s + tooLong + u" has "_s + QString::number(letters)
+                              + u" letters, more than the 30 a word holds"_s)});
+    }
     return cases;
 }
 

@@ -289,6 +289,38 @@ TEST_F(ReaderFaultsExtractTable, ABlankAfterAHeaderOrItsUnderlineIsRefusedThere)
     }
 }
 
+// A blank after each line of 74 dashes of the page's example, the one that
+// closes the General data first: refused at that line, never read on to
+// a later section's header.
+TEST_F(ReaderFaultsExtractTable, ABlankAfterEachLineOfDashesIsRefusedThere)
+{
+    const QStringList page = PageExample();
+    const QString dashes(74, u'-');
+    int tried = 0;
+    for (qsizetype at = 0; at < page.size(); ++at) {
+        if (page.at(at) != dashes)
+            continue;
+        ++tried;
+        SCOPED_TRACE(at + 1);
+        QStringList lines = page;
+        lines[at] += u' ';
+        RecordingReporter r;
+        const auto result = import(Kind::Extract, lines, r);
+        if (result.ok()) {
+            ADD_FAILURE() << "read";
+            takeImported();
+            continue;
+        }
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(at + 1)
+                                              + u": the line of 74 dashes that ends "_s))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(u"has a blank after it"_s)) << result.message.toStdString();
+        expectAsItWas();
+    }
+    // The General data's and each section's.
+    EXPECT_GE(tried, 12);
+}
+
 TEST_F(ReaderFaultsExtractTable, ExportFileRowsAreRefusedAtTheirLineOrStoredExactly)
 {
     const QStringList good = this->good(Kind::ExportFile);

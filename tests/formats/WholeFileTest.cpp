@@ -313,15 +313,16 @@ TEST_F(WholeFileTest, NulBytesAreRefusedWithTheirLine)
         EXPECT_FALSE(r.status.contains(QChar(0)));
         EXPECT_TRUE(gamesFolder().isEmpty());
     }
-    // Other control bytes: a junk line after /OBJ is refused with its line,
+    // Other control bytes: a junk line after /OBJ is refused with its line
+    // for the first of them, met before the line is parted into fields, and
     // quoted without them.
     QStringList lines = AceSource;
     lines.insert(25, QString::fromLatin1("\x01\x02junk\x7f"));
     RecordingReporter r;
     const auto result = importPc(writeLines(u"adv.txt"_s, lines), r, SourceKind::Ace);
     ASSERT_FALSE(result.ok()) << r.status.toStdString();
-    EXPECT_TRUE(result.message.startsWith(u"adv.txt line 26: the line is not an object line"_s))
-        << result.message.toStdString();
+    EXPECT_TRUE(result.message.startsWith(u"adv.txt line 26: the word "_s)) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(u"holds the control character 0x01"_s)) << result.message.toStdString();
     EXPECT_TRUE(result.message.endsWith(u": \"junk\""_s)) << result.message.toStdString();
 }
 

@@ -260,6 +260,12 @@ TEST_F(EntryCommands, ACharacterSetIsACopyOfSetZeroUnderATypedName)
     test::prompts().expectInput(u"Enter a name for your Set:"_s, std::nullopt);
     run(u"mnufileAddEntry");
     EXPECT_EQ(count(u"SELECT count(*) FROM Characters WHERE charset=?"_s, {s + 1}), 0);
+    // Set 32 is the last whose keys (set times 1000 and the code) fit their column.
+    db().execute(u"INSERT INTO Characters (charkey, charnum, charset, charsetnum, charsetname, charvals) "
+                 "VALUES (32032, 32, 32, 'SET 0032', 'Last', '0 0 0 0 0 0 0 0')"_s);
+    test::prompts().expectMessage(u"There is a limit of 32 character sets"_s);
+    run(u"mnufileAddEntry");
+    EXPECT_EQ(count(u"SELECT count(*) FROM Characters WHERE charset=33"_s), 0);
 }
 
 // A pasted line feed, TAB, BEL or the letter \u0152 in a set's name is

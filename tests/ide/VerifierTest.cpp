@@ -329,7 +329,6 @@ TEST_F(Verifier, DecompiledAdventureChecksWordsAndStopsOnBadVocabulary)
     db().execute(u"DELETE FROM ProcessTables"_s); // the new adventure's entries use Orvix's own condacts
     addWord(u"NINETEEN"_s, 19, 2);
     addWord(u"TWENTY"_s, 20, 2);
-    addWord(u"LAMP"_s, 61, 2);
     addEntry(9001, u"NINETEEN"_s, u"LAMP"_s, u"DONE"_s);
     auto [ok, lines] = verify();
     EXPECT_TRUE(ok) << lines.join(u'\n').toStdString();
@@ -602,6 +601,63 @@ TEST_F(Verifier, WordsTheSameInTheLettersTheTypeReadsAreFindings)
         EXPECT_EQ(findings.join(u'\n').toStdString(), c.findings.join(u'\n').toStdString());
         EXPECT_EQ(ok, c.findings.isEmpty()) << lines.join(u'\n').toStdString();
     }
+}
+
+// A word given twice of one type: typing it always finds the first, in
+// every type; the same word of two types is no finding.
+TEST_F(Verifier, AWordGivenTwiceOfOneTypeIsAFinding)
+{
+    // The new adventure's CHEST is noun 52.
+    addWord(u"CHEST"_s, 190, 2);
+    addWord(u"CHEST"_s, 53, 0);
+    for (const char16_t *type : {u"Orvix", u"ORV", u"Brenn"}) {
+        SCOPED_TRACE(QString::fromUtf16(type).toStdString());
+        setType(QString::fromUtf16(type));
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(lines.filter(u"one word given twice"_s),
+                  QStringList{u"Table Vocabulary: CHEST (Noun 52) and CHEST (type 2 190) are one word given twice "_s
+                              u"of one type: typing CHEST always finds 52, so the player cannot type the other."_s})
+            << lines.join(u'\n').toStdString();
+    }
+}
+
+// What the flag editor cannot show of a flag, a set past the last Add
+// gives, and a set number text not its set's, are findings: no export
+// could be read back as it stands.
+TEST_F(Verifier, AFlagOrSetTheEditorsCannotShowIsAFinding)
+{
+    const auto [passes, before] = verify();
+    ASSERT_TRUE(passes) << before.join(u'\n').toStdString();
+    const struct
+    {
+        const char16_t *change, *undo, *finding;
+    } cases[] = {
+        {u"UPDATE Flags SET flgnum = -1 WHERE flgnum = 100", u"UPDATE Flags SET flgnum = 100 WHERE flgnum = -1",
+         u"Table Flags: flag -1 is numbered below 0, where the flags begin."},
+        {u"UPDATE Flags SET flgmod = 64 WHERE flgnum = 100", u"UPDATE Flags SET flgmod = 2 WHERE flgnum = 100",
+         u"Table Flags: flag 100: the flag's flgmod \"64\" is none of 0 (the flag cannot be edited), 1 (its "
+         u"description may be changed) and 2 (its description and its use)."},
+        {u"UPDATE Flags SET flgtype = 'Bogus' WHERE flgnum = 100",
+         u"UPDATE Flags SET flgtype = 'User' WHERE flgnum = 100",
+         u"Table Flags: flag 100: the flag type \"Bogus\" is none of System and User."},
+        {u"UPDATE Characters SET charsetnum = 'SET 1024' WHERE charkey = 65",
+         u"UPDATE Characters SET charsetnum = 'SET 0000' WHERE charkey = 65",
+         u"Table Characters: character 65 of set 0 has the set number text \"SET 1024\", where its set's is "
+         u"\"SET 0000\"."},
+        {u"UPDATE Characters SET charset = 33, charsetnum = 'SET 0033' WHERE charkey = 65",
+         u"UPDATE Characters SET charset = 0, charsetnum = 'SET 0000' WHERE charkey = 65",
+         u"Table Characters: character 65 is of set 33, outside 0 to 32, the sets an adventure holds."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.change).toStdString());
+        ASSERT_EQ(db().execute(QString::fromUtf16(c.change)), 1);
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(lines.contains(QString::fromUtf16(c.finding))) << lines.join(u'\n').toStdString();
+        ASSERT_EQ(db().execute(QString::fromUtf16(c.undo)), 1);
+    }
+    EXPECT_TRUE(verify().first);
 }
 
 // An entry whose words no sentence brings to match under the adventure's
