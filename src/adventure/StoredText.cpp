@@ -1,6 +1,7 @@
 #include "StoredText.h"
 
 #include "core/CoreState.h"
+#include "core/Cp1252.h"
 #include "core/StoredLetters.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,6 +68,15 @@ QString CharSetNameProblem(const QString &name)
     QString problem = TypedCharacterProblem(name, true, false);
     if (problem.isEmpty())
         problem = core::LetterOeProblem(u"Characters", u"charsetname", name);
+    // The set file is written in Windows-1252: a letter it lacks would come
+    // back as "?", another name.
+    if (problem.isEmpty()) {
+        for (const char32_t u : name.toUcs4())
+            if (u > 0xFFFF || core::ansiCode(QChar(char16_t(u))) < 0)
+                return u"The text holds the "_s + (QChar::isLetter(u) ? u"letter "_s : u"character "_s)
+                       + QString::fromUcs4(&u, 1)
+                       + u", which no character-set file can hold: its code page (Windows-1252) lacks it"_s;
+    }
     // The advice is the box's; a file's line and Verify say only what is wrong.
     if (const qsizetype advice = problem.indexOf(u": type"_s); advice > 0)
         problem.truncate(advice);

@@ -38,8 +38,9 @@ QString TypedCharacterProblem(QStringView text, bool oneLine, bool tagsAllowed);
 
 // The one rule for a character set's name (the Characters table's
 // charsetname), which the Add box, the character-set file's reader and
-// writer and Verify hold: one line, no TAB nor other control character, and
-// not the letter Œ, as the column takes no tags. Why `name` breaks it,
+// writer and Verify hold: one line, no TAB nor other control character, not
+// the letter Œ, as the column takes no tags, and no letter Windows-1252 (the
+// file's code page) lacks, which the file would hold as "?". Why `name` breaks it,
 // starting in upper case with no advice to a typing author (as TypedCharacterProblem
 // gives it for a box's name to go before); empty when the name keeps.
 QString CharSetNameProblem(const QString &name);

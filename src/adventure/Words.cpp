@@ -94,6 +94,17 @@ QString FieldCharacterProblem(const QString &line)
     return {};
 }
 
+QString WordSplitProblem(const QString &word)
+{
+    const QString shown = u"the word "_s + word;
+    for (const QChar c : word)
+        if (SentenceMarks.contains(c))
+            return shown + u" holds \""_s + c + u"\", where the input line ends a sentence: the player cannot type it"_s;
+    if (word.trimmed().contains(u' '))
+        return shown + u" holds a blank, where the input line parts words: the player cannot type it"_s;
+    return {};
+}
+
 bool FitsCp1252(const QString &word, QString *missing)
 {
     for (const QChar c : word)

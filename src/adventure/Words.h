@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariantList>
 
 #include <vector>
@@ -46,6 +47,16 @@ QString WordTextProblem(const QString &word);
 // reader asks before it compresses the line, which would turn the character
 // into a blank and read the field as two others.
 QString FieldCharacterProblem(const QString &line);
+
+// The marks at which the input line ends a sentence (as the engine splits a
+// typed line): a word cannot hold one and be typed.
+inline constexpr QStringView SentenceMarks = u",;.!?";
+// Why the player cannot type `word` although the input line keeps each of its
+// characters: it holds a sentence mark (SentenceMarks) or, between its
+// letters, a blank, where the input line parts words ("the word GO.N holds
+// \".\", ..."); empty otherwise. Verify names it as a note; a reader keeps
+// such a word, as files written before hold some.
+QString WordSplitProblem(const QString &word);
 // Whether every letter of `word` is one an 8-bit format written in
 // Windows-1252 can hold; `missing` gets the first that is not.
 bool FitsCp1252(const QString &word, QString *missing = nullptr);

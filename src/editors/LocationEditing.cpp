@@ -201,7 +201,7 @@ bool LocationEditing::checkExits()
 bool LocationEditing::checkDescription()
 {
     return RefuseTypedCharacters(description, false, true, u"Description"_s)
-           || core::ValidateText(adventure::WithTabsAsTags(description), true, true);
+           || core::ValidateText(adventure::WithTabsAsTags(description), true, true, u"Description"_s);
 }
 
 bool LocationEditing::checkShortDescription()
@@ -209,7 +209,7 @@ bool LocationEditing::checkShortDescription()
     // The row holds 255 characters: the box is named, not its column.
     return RefuseTypedCharacters(shortDescription, false, true, u"Short Description"_s)
            || RefuseLongText(shortDescription, 255, u"Short Description"_s, u"Locations"_s, u"locshortdesc"_s)
-           || core::ValidateText(adventure::WithTabsAsTags(shortDescription), true, true);
+           || core::ValidateText(adventure::WithTabsAsTags(shortDescription), true, true, u"Short Description"_s);
 }
 
 void LocationEditing::choosePicture()

@@ -189,7 +189,7 @@ bool ObjectEditing::checkDescription()
     // The row holds 255 characters: the box is named, not its column.
     return RefuseTypedCharacters(description, false, true, u"Description"_s)
            || RefuseLongText(description, 255, u"Description"_s, u"Objects"_s, u"objdesc"_s)
-           || core::ValidateText(adventure::WithTabsAsTags(description), true, true);
+           || core::ValidateText(adventure::WithTabsAsTags(description), true, true, u"Description"_s);
 }
 
 bool ObjectEditing::checkWeight()

@@ -18,8 +18,9 @@ void CheckCharSetLetters(core::Connection &db, FindingSink &sink);
 
 // Character set names the one rule of a name refuses
 // (adventure::CharSetNameProblem): a line break, a TAB or another control
-// character, or the letter Œ, which no character-set file can carry. One
-// finding per set and name, at its first row.
+// character, the letter Œ, or a letter Windows-1252 lacks, which no
+// character-set file can carry. One finding per set and name, at its first
+// row.
 void CheckCharSetNames(core::Connection &db, FindingSink &sink);
 
 } // namespace orvix::verify

@@ -243,12 +243,18 @@ void CheckWordTexts(core::Connection &db, FindingSink &sink)
                                             u"NULL ORDER BY voctypen, vocnum, word"_s);
     for (const auto &row : rows.rows) {
         const QString word = row[0].toString();
-        const QString problem = adventure::WordTextProblem(word);
+        QString problem = adventure::WordTextProblem(word);
+        // A word the line splits is kept (files written before hold some): named, not refused.
+        const bool split = problem.isEmpty();
+        if (split)
+            problem = adventure::WordSplitProblem(word);
         if (problem.isEmpty())
             continue;
         const QString said = problem + u" ("_s + row[1].toString() + u' ' + row[2].toString() + u")"_s;
-        sink.found({u"Vocabulary"_s, row[3].toLongLong(), u"word"_s, -1, word, said,
-                    u"Table Vocabulary: "_s + said + u"."_s});
+        Finding finding{u"Vocabulary"_s, row[3].toLongLong(), u"word"_s, -1, word, said,
+                        u"Table Vocabulary: "_s + said + (split ? u" (a note, not an error)."_s : u"."_s)};
+        finding.note = split;
+        sink.found(finding);
     }
 }
 

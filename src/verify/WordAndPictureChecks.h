@@ -59,7 +59,8 @@ void CheckExportLetters(core::Connection &db, FindingSink &sink);
 
 // Words the one rule of a word's letters refuses (adventure::WordTextProblem):
 // a control character, which the player cannot type, the letter Œ, or more
-// letters than a word holds. Each named at its word.
+// letters than a word holds. Each named at its word; a word the input line
+// splits (adventure::WordSplitProblem) is named as a note, which refuses nothing.
 void CheckWordTexts(core::Connection &db, FindingSink &sink);
 
 } // namespace orvix::verify

@@ -157,7 +157,7 @@ TEST(CharSetFile, ReadsOnlyFiles)
 // naming the set, where a line break was once written as a blank.
 TEST(CharSetFile, ANameItsReaderRefusesIsNotWritten)
 {
-    for (const QString &bad : {u"Ru\nnes"_s, u"Ru\tnes"_s, u"Ru\u0007nes"_s, u"Ru\u0152nes"_s}) {
+    for (const QString &bad : {u"Ru\nnes"_s, u"Ru\tnes"_s, u"Ru\u0007nes"_s, u"Ru\u0152nes"_s, u"\u0141\u00F3d\u017A"_s}) {
         std::vector<SavedSet> sets = twoSets();
         sets[0].name = bad;
         try {

@@ -137,6 +137,15 @@ TEST_F(PastedTextTest, TheEditorsStoreATabAsItsTagWhereTagsAreTakenAndRefuseTheR
             }
         }
     }
+    // A word the mark-up check refuses is named at its box too.
+    for (const auto &f : fields) {
+        SCOPED_TRACE(std::string(f.field) + " / bare &");
+        const QString before = value(QString::fromUtf16(f.select)).toString();
+        test::prompts().expectMessage(QString::fromUtf16(f.box) + u": Word: 2 Cannot use & by itself"_s);
+        EXPECT_FALSE(f.update(u"Caves & more"_s));
+        test::prompts().verifyAllMet();
+        EXPECT_EQ(value(QString::fromUtf16(f.select)).toString(), before);
+    }
     for (const Pasted &p : kPasted) {
         SCOPED_TRACE(std::string("word / ") + p.name);
         const std::optional<QString> refusal = WordRefusal(CutWord(p.text, 30));

@@ -268,9 +268,9 @@ TEST_F(EntryCommands, ACharacterSetIsACopyOfSetZeroUnderATypedName)
     EXPECT_EQ(count(u"SELECT count(*) FROM Characters WHERE charset=33"_s), 0);
 }
 
-// A pasted line feed, TAB, BEL or the letter \u0152 in a set's name is
-// refused at the box, naming it, and the box asks again: no set file could
-// hold the name.
+// A pasted line feed, TAB, BEL, the letter \u0152 or a letter Windows-1252
+// lacks in a set's name is refused at the box, naming it, and the box asks
+// again: no set file could hold the name.
 TEST_F(EntryCommands, ASetNameTheBoxCannotHoldIsRefusedNamingTheBox)
 {
     run(u"mnuViewCharacter");
@@ -284,6 +284,9 @@ TEST_F(EntryCommands, ASetNameTheBoxCannotHoldIsRefusedNamingTheBox)
         {u"Ru\tnes"_s, u"Set Name: The text holds a TAB, and this field takes no tags"},
         {u"Ru\u0007nes"_s, u"Set Name: The text holds the control character 0x07, which no text may hold."},
         {u"Ru\u0152nes"_s, u"Set Name: The letter \u0152 cannot be kept in this field"},
+        // A set file would hold it as "?".
+        {u"\u0141\u00F3d\u017A"_s, u"Set Name: The text holds the letter \u0141, which no character-set file can "
+                                  u"hold: its code page (Windows-1252) lacks it."},
     };
     for (const auto &p : pasted)
         test::prompts()

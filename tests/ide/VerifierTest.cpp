@@ -287,7 +287,9 @@ TEST_F(Verifier, TheAdventuresNameSaveNameAndVersionHoldOneLineAndNoControlChara
 }
 
 // A word holding a character the input line turns into a blank, and a
-// character set's name no set file can hold, are each named at their row.
+// character set's name no set file can hold, are each named at their row; a
+// word the input line splits at a sentence mark or a blank is named as a
+// note, and Verify passes.
 TEST_F(Verifier, AWordNoOneCanTypeAndASetNameNoFileHoldsAreNamed)
 {
     const int set = db().scalar(u"SELECT max(charset) FROM Characters"_s).toInt();
@@ -297,12 +299,25 @@ TEST_F(Verifier, AWordNoOneCanTypeAndASetNameNoFileHoldsAreNamed)
         QString statement;
         QVariantList values;
         QString named;
+        bool passes = false;
     } cases[] = {
         {"a word with \u20ac", u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen, voctype) "
                                u"SELECT max(vocindex)+1, ?, 60, 2, 'Noun' FROM Vocabulary"_s,
          {u"\u00C9T\u00C9\u00DF\u00B5\u20AC"_s},
          u"Table Vocabulary: the word \u00C9T\u00C9\u00DF\u00B5\u20AC holds the character \u20AC, which the "
          u"input line takes for a blank: the player cannot type it (Noun 60)."_s},
+        {"a word with a full stop", u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen, voctype) "
+                                    u"SELECT max(vocindex)+1, ?, 60, 2, 'Noun' FROM Vocabulary"_s,
+         {u"GO.N"_s},
+         u"Table Vocabulary: the word GO.N holds \".\", where the input line ends a sentence: the player cannot "
+         u"type it (Noun 60) (a note, not an error)."_s,
+         true},
+        {"a word with a blank", u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen, voctype) "
+                                u"SELECT max(vocindex)+1, ?, 60, 2, 'Noun' FROM Vocabulary"_s,
+         {u"ICE CREAM"_s},
+         u"Table Vocabulary: the word ICE CREAM holds a blank, where the input line parts words: the player cannot "
+         u"type it (Noun 60) (a note, not an error)."_s,
+         true},
         {"a set name with a BEL", u"UPDATE Characters SET charsetname = ? WHERE charset = ?"_s,
          {u"Runes\u0007"_s, set},
          u"Table Characters: the name of Character Set "_s + QString::number(set)
@@ -317,7 +332,7 @@ TEST_F(Verifier, AWordNoOneCanTypeAndASetNameNoFileHoldsAreNamed)
         core::Connection::Transaction transaction(db());
         db().execute(c.statement, c.values);
         const auto [ok, lines] = verify();
-        EXPECT_FALSE(ok);
+        EXPECT_EQ(ok, c.passes);
         EXPECT_EQ(lines.filter(c.named).size(), 1) << lines.join(u'\n').toStdString();
     }
 }

@@ -84,7 +84,7 @@ bool frmBothMessages::txtDEscription_Validate()
         setChanged();
     const bool tags = m_mode && m_mode->tagsAllowed;
     if (RefuseTypedCharacters(text, false, tags, u"Text"_s)
-        || !markupPasses(tags ? adventure::WithTabsAsTags(text) : text, tags))
+        || !markupPasses(tags ? adventure::WithTabsAsTags(text) : text, tags, u"Text"_s))
         return false;
     drawPreview(text);
     return true;

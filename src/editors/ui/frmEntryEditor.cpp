@@ -72,9 +72,9 @@ void frmEntryEditor::errorBox(const QString &text)
     RefuseEntry(text);
 }
 
-bool frmEntryEditor::markupPasses(const QString &text, bool tagsAllowed)
+bool frmEntryEditor::markupPasses(const QString &text, bool tagsAllowed, const QString &box)
 {
-    return !core::ValidateText(text, tagsAllowed, true);
+    return !core::ValidateText(text, tagsAllowed, true, box);
 }
 
 bool frmEntryEditor::Form_Load()

@@ -97,9 +97,10 @@ public:
 
     // Shows `text` in an OK message box titled "Error".
     static void errorBox(const QString &text);
-    // The mark-up check of a text: true when every word passes; otherwise the
-    // word's message has been shown.
-    static bool markupPasses(const QString &text, bool tagsAllowed);
+    // The mark-up check of a text typed in the box called `box`: true when
+    // every word passes; otherwise the word's message has been shown, naming
+    // the box ("Text: Word: 2 ...").
+    static bool markupPasses(const QString &text, bool tagsAllowed, const QString &box);
 
 protected:
     virtual void loadEntry() = 0;

@@ -92,7 +92,8 @@ bool frmFlags::txtDEscription_Validate()
     // The row holds 255 characters: the box is named, not its column.
     const QString text = txtDEscription->toPlainText();
     return !RefuseTypedCharacters(text, false, false, u"Description"_s)
-           && !RefuseLongText(text, 255, u"Description"_s, u"flags"_s, u"flgdesc"_s) && markupPasses(text, false);
+           && !RefuseLongText(text, 255, u"Description"_s, u"flags"_s, u"flgdesc"_s)
+           && markupPasses(text, false, u"Description"_s);
 }
 
 bool frmFlags::checkEntry()

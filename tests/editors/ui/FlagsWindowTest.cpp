@@ -174,7 +174,7 @@ TEST_F(FlagsWindow, ATagIsRefusedAndUpdateWithoutAChangeWritesNothing)
     QTest::keyClicks(w.txtDEscription, u"<ink=2>red"_s);
     test::prompts().expectMessage(u"Tags not allowed in this Description"_s);
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
-    expectShown(QString(), u"Word: 1 Tags not allowed in this Description"_s);
+    expectShown(QString(), u"Description: Word: 1 Tags not allowed in this Description"_s);
     EXPECT_EQ(field(u"flgdesc"_s).toString(), u"Old"_s);
 }
 

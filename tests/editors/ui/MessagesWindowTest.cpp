@@ -137,7 +137,7 @@ TEST_F(MessagesWindow, ProcessDescriptionsRefuseTagsAndShowNoPreview)
     QTest::keyClicks(w.txtDEscription, u"Red <ink=2>alert"_s);
     test::prompts().expectMessage(u"Tags not allowed in this Description"_s);
     QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
-    expectShown(QString(), u"Word: 2 Tags not allowed in this Description"_s);
+    expectShown(QString(), u"Text: Word: 2 Tags not allowed in this Description"_s);
     EXPECT_TRUE(w.isVisible());
     w.txtDEscription->selectAll();
     QTest::keyClicks(w.txtDEscription, u"A &lt; B"_s);
@@ -199,7 +199,7 @@ TEST_F(MessagesWindow, LeavingABadTextKeepsTheFocusAndEscClosesWithoutTheCheck)
     w.txtDEscription->setFocus();
     w.txtDEscription->selectAll();
     QTest::keyClicks(w.txtDEscription, u"<nosuchtag>"_s);
-    test::prompts().expectMessage(u"Word: 1"_s);
+    test::prompts().expectMessage(u"Text: Word: 1"_s);
     other->setFocus();
     QTest::qWait(20);
     EXPECT_EQ(test::prompts().shown().size(), 1u);
