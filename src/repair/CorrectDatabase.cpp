@@ -168,7 +168,7 @@ QString detectionRules()
 {
     const CoreState &cs = coreState();
     const DatabaseState &db = databaseState();
-    return QStringList{u"detections 1"_s, QString::fromLatin1(orvix::VersionText), cs.strOldChr, cs.strCurChr,
+    return QStringList{u"detections 2"_s, QString::fromLatin1(orvix::VersionText), cs.strOldChr, cs.strCurChr,
                        cs.UseCharSets ? u"charsets"_s : u"fonts"_s, db.ObjectsOrder, db.VocabularyOrder,
                        db.CondActsOrder, db.TablesOrder, db.CommandsOrder}
         .join(u'\n');

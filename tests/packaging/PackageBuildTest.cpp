@@ -191,6 +191,31 @@ TEST_F(PackageBuild, AReadMeTextWithAMarkupFaultStopsBeforeAnythingIsWritten)
     EXPECT_FALSE(QFile::exists(inFolder(u"Castle.ReadMe"_s)));
 }
 
+// The ReadMe is a Windows-1252 file: a letter the code page lacks is refused
+// at the box, named, and nothing is written; its other letters (the euro
+// sign and the dash among them) are written as typed, and no writer of the
+// ReadMe writes a "?" for a letter.
+TEST_F(PackageBuild, ALetterTheReadMesCodePageLacksIsRefusedNamingIt)
+{
+    PackageSession session = open();
+    prompts().expectMessage(u"which has no \u0141, \u017A, \u0151."_s);
+    EXPECT_EQ(build(session, u"Visit \u0141\u00F3d\u017A, pay 5 \u20AC \u2013 G\u00F6del's \u0151."_s, true),
+              BuildOutcome::Stopped);
+    prompts().verifyAllMet();
+    EXPECT_TRUE(core::GetSetting(u"Package"_s, u"IncludeEngine"_s).isEmpty());
+    EXPECT_FALSE(QFile::exists(inFolder(u"Castle.ReadMe"_s)));
+
+    prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
+    build(session, u"Visit L\u00F3dz, pay 5 \u20AC \u2013 G\u00F6del's o."_s);
+    const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
+    EXPECT_TRUE(readMe.contains("\r\nVisit L\xF3" "dz, pay 5 \x80 \x96 G\xF6" "del's o.\r\n")) << readMe.constData();
+
+    QString error;
+    EXPECT_FALSE(WriteReadMe(inFolder(u"Castle.ReadMe"_s), u"\u0141\u00F3d\u017A"_s, &error));
+    EXPECT_TRUE(error.contains(u"\u0141, \u017A"_s)) << error.toStdString();
+    EXPECT_EQ(readAll(inFolder(u"Castle.ReadMe"_s)), readMe);
+}
+
 TEST_F(PackageBuild, TheArchiveHoldsExactlyThePackageFilesAndTheAdventurePlaysFromIt)
 {
     PackageSession session = fullPackage();
