@@ -367,9 +367,13 @@ void Recordset::writeRow(Row &row, bool insert)
     QStringList columns;
     QVariantList params;
     QString table;
+    // Each value is held to its column here, a carried text alone kept whole.
+    TextSize size = TextSize::Binds;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (!m_pendingChanged[i] || m_fields[i].table.isEmpty())
             continue;
+        if (m_pendingCarried[i])
+            size = TextSize::Carried;
         table = m_fields[i].table;
         columns.append(QuoteIdentifier(m_fields[i].originColumn));
         params.append(coerceForColumn(row.values.at(qsizetype(i)), columnTypeOf(m_fields[i]), m_fields[i].name,
@@ -386,7 +390,7 @@ void Recordset::writeRow(Row &row, bool insert)
                 marks.append(u"?"_s);
             m_connection->execute(u"INSERT INTO "_s + QuoteIdentifier(table) + u" ("_s + columns.join(u", "_s)
                                       + u") VALUES ("_s + marks.join(u", "_s) + u')',
-                                  params);
+                                  params, size);
         }
         row.rowId = m_connection->lastInsertRowId();
     } else if (!columns.isEmpty()) {
@@ -396,7 +400,7 @@ void Recordset::writeRow(Row &row, bool insert)
         params.append(row.rowId);
         m_connection->execute(u"UPDATE "_s + QuoteIdentifier(table) + u" SET "_s + sets.join(u", "_s)
                                   + u" WHERE rowid = ?"_s,
-                              params);
+                              params, size);
     }
 }
 
