@@ -98,6 +98,7 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
                     + u" on the player's machine. On Debian 12 this one command installs them:"_s);
         line(u"    "_s + PlayerInstallCommand());
     }
+    line(u"The latest version of the engine is on the Orvix web page, https://orvix.org/"_s);
     // Where the player's saves go, also when the game lies where its player cannot write.
     line(QString());
     wrappedAsIs(u"Saved games: SAVE offers the game's own folder. When that folder cannot be written "
@@ -105,7 +106,6 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
                 u"the game is played from a copy in ~/.local/share/Orvix/Played and SAVE offers "
                 u"~/.local/share/Orvix/Saved Games/ followed by the game file's name "
                 u"($XDG_DATA_HOME/Orvix in place of ~/.local/share/Orvix when that is set)."_s);
-    line(u"The latest version of the engine is on the Orvix web page, https://orvix.org/"_s);
     line(QString());
     if (subDirs) {
         line(u"This game needs files in a subdirectory of where the game"_s);
