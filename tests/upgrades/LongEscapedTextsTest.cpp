@@ -60,7 +60,7 @@ protected:
                                                  + QString::fromUtf16(t.table) + u" WHERE "_s + where)
                                             .toString()
                                       : QString();
-            names << QString::fromUtf16(t.name).arg(key);
+            names << (t.key ? QString::fromUtf16(t.name).arg(key) : QString::fromUtf16(t.name));
         }
         return names;
     }
