@@ -5,7 +5,6 @@
 #include "core/CheckMemo.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/PromptService.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -222,7 +221,7 @@ CorrectionReport runCorrections(const QString &path, bool showProgress, FailureU
         return report;
 
     if (cs.DeveloperMode)
-        prompts().message(report.listing, QString(), PromptButtons::Ok, PromptIcon::Information);
+        run.host.showNotice(QString(), report.listing, PromptIcon::Information);
     UpdatingWindow window(run.host, showProgress);
     std::optional<Connection::Transaction> whole;
     if (undo == FailureUndo::WholeOpen)
