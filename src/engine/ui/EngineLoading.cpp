@@ -71,9 +71,10 @@ bool playerProgram()
 }
 
 // The reports of the upgrade and the corrections (the Updating window,
-// "Description Errors" and the other status windows) are the author's: the
-// player program shows none of them. The adventure-type question still goes
-// to the windows installed.
+// "Description Errors" and the other status windows, the upgrade's notices
+// such as "Critical Changes") are the author's: the player program shows none
+// of them. The adventure-type question still goes to the windows installed,
+// and an error still reaches the player.
 class ReportsWithheld final : public core::SharedWindows
 {
 public:
@@ -89,6 +90,7 @@ public:
     void showUpdating() override {}
     void setUpdatingText(const QString &) override {}
     void hideUpdating() override {}
+    void showNotice(const QString &, const QString &, core::PromptIcon) override {}
     bool chooseAdventureType() override { return m_installed.chooseAdventureType(); }
 
 private:
@@ -108,8 +110,10 @@ PlayedFile fileToPlay(const QString &chosen)
 {
     const QString refusal = core::AdventureFileRefusal(chosen);
     const bool readable = core::FileRefusal(chosen).isEmpty() && QFileInfo(chosen).isReadable();
-    if (!playerProgram() || !readable || (refusal.isEmpty() && PlayerMayWriteGame(chosen)))
+    if (!playerProgram() || !readable || (refusal.isEmpty() && PlayerMayWriteGame(chosen))) {
+        LetGoOfPlayedCopy();
         return {chosen, {}, refusal};
+    }
     PlayedFile played;
     core::CloseDatabase();
     played.database = CopyGameForPlay(chosen, &played.error);
@@ -117,6 +121,8 @@ PlayedFile fileToPlay(const QString &chosen)
         played.ownFolder = PlayerGameFolder(chosen, &played.error);
     if (played.error.isEmpty())
         played.error = core::AdventureFileRefusal(played.database);
+    if (!played.error.isEmpty())
+        LetGoOfPlayedCopy();
     return played;
 }
 
@@ -162,6 +168,9 @@ OpenForPlayResult OpenAdventureForPlay(const QString &path, const UpgradeStep &u
         }
         readSortOrders();
         db.DatabasePassword = core::DerivedPassword(db.DatabasePath);
+        // Every open names the folder of the file opened: a copy's pictures
+        // kept as files are still the ones beside the game.
+        db.AdventureFolder = file.absolutePath();
     } catch (const core::OrvixError &e) {
         core::CloseDatabase();
         db.DatabasePath.clear();

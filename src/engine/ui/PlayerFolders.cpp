@@ -1,5 +1,8 @@
 #include "PlayerFolders.h"
 
+#include "core/AdventureAccess.h"
+#include "core/BoundedFile.h"
+#include "core/Database.h"
 #include "core/FileReplace.h"
 
 #include <QCryptographicHash>
@@ -17,6 +20,8 @@ namespace orvix::engine {
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The record of what a copy was made from: a size and a hash, a few dozen bytes.
+constexpr qint64 kLargestRecord = 256;
 
 bool modeLetsWrite(const QString &path)
 {
@@ -34,6 +39,65 @@ bool makeOwnFolder(const QString &folder, QString *error)
         return false;
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+// The lock (or the mark beside another player's) this player holds on the
+// copy it plays: no other player replaces a copy while this one plays it.
+core::AdventureLock &playedCopyLock()
+{
+    static core::AdventureLock lock;
+    return lock;
+}
+
+// What the game's file holds, as its size and content hash: a new version
+// unzipped over the old differs, whatever its dates.
+QByteArray fingerprintOf(const QString &game, QString *error)
+{
+    QFile file(game);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = game + u" cannot be read: "_s + file.errorString();
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) {
+        *error = game + u" cannot be read: "_s + file.errorString();
+        return {};
+    }
+    return "size=" + QByteArray::number(file.size()) + "\nsha256=" + hash.result().toHex() + '\n';
+}
+
+QByteArray recordedFingerprint(const QString &record)
+{
+    return core::ReadRegularFileAt(record, kLargestRecord).value_or(QByteArray());
+}
+
+// Replaces the copy with the game as it is now and records what it was made
+// from. A copy that fails leaves the old copy whole; it is then no longer
+// taken for the game's (its record is gone), and the next load copies again.
+bool refreshCopy(const QString &game, const QString &copy, const QByteArray &fingerprint, QString *error)
+{
+    const QString record = copy + u".played-from"_s;
+    QFile::remove(record);
+    // A journal or log the old copy left would be taken as the new copy's own.
+    for (const auto *suffix : {u"-journal", u"-wal", u"-shm"})
+        QFile::remove(copy + QString::fromUtf16(suffix));
+    // The copy's name must not stand for the adventure this player had open.
+    core::DatabaseState &db = core::databaseState();
+    const QString open = std::exchange(db.DatabasePath, QString());
+    QString reason;
+    const bool copied = core::ReplaceWithCopy(game, copy, &reason, core::WriteKind::Adventure);
+    db.DatabasePath = open;
+    if (!copied) {
+        *error = u"The game "_s + game + u" cannot be copied to "_s + copy + u" to be played: "_s + reason;
+        return false;
+    }
+    // The copy takes the game's mode; the upgrade and the corrections write it.
+    QFile::setPermissions(copy, kOwnerOnly);
+    // A record that cannot be written costs a copy at the next load, nothing more.
+    core::ReplacingFile out(record);
+    if (out.open(QIODevice::WriteOnly) && out.write(fingerprint) == fingerprint.size())
+        out.commit();
     return true;
 }
 
@@ -68,17 +132,32 @@ QString CopyGameForPlay(const QString &path, QString *error)
     if (!makeOwnFolder(folder, error))
         return {};
     const QString copy = folder + u'/' + game.fileName();
-    // A journal an earlier play left would be taken as the new copy's own.
-    QFile::remove(copy + u"-journal"_s);
-    QString reason;
-    if (!core::ReplaceWithCopy(game.absoluteFilePath(), copy, &reason, core::WriteKind::Adventure)) {
-        *error = u"The game "_s + game.absoluteFilePath() + u" cannot be copied to "_s + copy
-                 + u" to be played: "_s + reason;
+    const QByteArray fingerprint = fingerprintOf(game.absoluteFilePath(), error);
+    if (fingerprint.isEmpty())
+        return {};
+    core::AdventureLock &lock = playedCopyLock();
+    const core::HoldResult held = lock.hold(copy);
+    // The copy of this very game is played again as it stands, upgraded and
+    // corrected already, also while another player plays it.
+    if (QFileInfo(copy).isFile() && recordedFingerprint(copy + u".played-from"_s) == fingerprint)
+        return copy;
+    if (held.other) {
+        lock.release();
+        *error = u"The game "_s + game.absoluteFilePath() + u" has changed since its copy "_s + copy
+                 + u" was made, and the copy is played in "_s + core::HolderText(*held.other)
+                 + u". Close it, then load the game again."_s;
         return {};
     }
-    // The copy takes the game's mode; the upgrade and the corrections write it.
-    QFile::setPermissions(copy, kOwnerOnly);
+    if (!refreshCopy(game.absoluteFilePath(), copy, fingerprint, error)) {
+        lock.release();
+        return {};
+    }
     return copy;
+}
+
+void LetGoOfPlayedCopy()
+{
+    playedCopyLock().release();
 }
 
 } // namespace orvix::engine

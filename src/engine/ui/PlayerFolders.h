@@ -25,10 +25,20 @@ bool PlayerMayWriteGame(const QString &path);
 // Made (mode 0700) when missing; "" with *error when it cannot be.
 QString PlayerGameFolder(const QString &game, QString *error);
 
-// Copies the game at `path` into <data>/Played/<code of its folder>/, under
-// its own file name (its key goes with the name), writable by the player
-// alone, replacing the copy of an earlier play. The copy's path, or "" with
-// *error in the program's words when it cannot be made; the game is only read.
+// The copy of the game at `path` the player plays, in
+// <data>/Played/<code of its folder>/ under the game's own file name (its key
+// goes with the name), writable by the player alone. A copy made from the
+// game as it is now (its size and content hash are recorded beside the copy)
+// is played again as it stands, upgraded and corrected already; one made
+// from another version is made again (saved games are elsewhere and kept).
+// While it is played this player holds the copy's lock, so that no other
+// player replaces it: a copy that must be made again while another player
+// plays it is refused, naming that player. The copy's path, or "" with
+// *error in the program's words when it cannot be had; a copy that fails
+// (a full disk) leaves the earlier copy whole. The game is only read.
 QString CopyGameForPlay(const QString &path, QString *error);
+
+// Lets go of the lock of the copy played last (a game played in place).
+void LetGoOfPlayedCopy();
 
 } // namespace orvix::engine

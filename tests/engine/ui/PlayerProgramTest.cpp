@@ -175,7 +175,8 @@ TEST_F(PlayerProgramTest, AnOlderAdventureIsWrittenOnlyByItsUpgrade)
 
 // A packaged game of the oldest layout, started with fresh settings: the
 // player finds the definitions beside it, where the authoring program looks,
-// upgrades the adventure and plays it.
+// upgrades the adventure and plays it, showing none of the upgrade's notices
+// or reports meant for the author ("Critical Changes", the Updating window).
 TEST_F(PlayerProgramTest, AFreshPlayerUpgradesAndPlaysAnAdventureOfTheOldestLayout)
 {
     const QString path = newDatabase(u"ORV"_s, false);
@@ -203,14 +204,20 @@ TEST_F(PlayerProgramTest, AFreshPlayerUpgradesAndPlaysAnAdventureOfTheOldestLayo
         state.UseGraphics = false;
         state.UseCharSets = false;
     };
-    test::prompts().allowAnyMessage(); // the upgrade's notice
+    core::headlessSharedWindows().statusShown.clear();
+    core::headlessSharedWindows().updatingTexts.clear();
+    core::headlessSharedWindows().adventureTypeShown = 0;
     window = std::make_unique<engine::frmOrvEngMain>();
     window->resize(800, 600);
     window->show();
     test::prompts().expectOpenFile(u"Open an Adventure"_s, path);
     window->MnuFileLoad->trigger();
-    for (const auto &shown : test::prompts().shown())
-        EXPECT_FALSE(shown.text.contains(u"failed"_s)) << shown.text.toStdString();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(test::prompts().messages(), QStringList());
+    for (const auto &shown : core::headlessSharedWindows().statusShown)
+        ADD_FAILURE() << "shown to the player: " << shown.title << "\n" << shown.text;
+    EXPECT_EQ(core::headlessSharedWindows().updatingTexts, QStringList());
+    EXPECT_EQ(core::headlessSharedWindows().adventureTypeShown, 1);
     ASSERT_TRUE(window->engine().loaded());
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT EngVersion FROM System"_s).toString(),
               core::ProgramVersionText());
@@ -405,6 +412,7 @@ TEST_F(PlayerProgramTest, AGameInAFolderItsPlayerCannotWritePlaysSavesAndLoads)
     ASSERT_TRUE(window->engine().loaded());
     EXPECT_TRUE(core::databaseState().DatabasePath.startsWith(home + u"/.local/share/Orvix/"_s))
         << core::databaseState().DatabasePath;
+    EXPECT_EQ(core::databaseState().AdventureFolder, folder); // its pictures kept as files
 
     const QString saves = home + u"/.local/share/Orvix/Saved Games/ORV"_s;
     const QString saved = saves + u"/mine.sav"_s;
