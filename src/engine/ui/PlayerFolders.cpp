@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;

@@ -4,6 +4,7 @@
 
 #include "WindowTestSupport.h"
 
+#include "FileLimit.h"
 #include "TestSupport.h"
 
 #include "engine/Engine.h"
@@ -399,6 +400,8 @@ TEST_F(PlayerProgramTest, AGameInAFolderItsPlayerCannotWritePlaysSavesAndLoads)
     ASSERT_TRUE(QFile::setPermissions(path, readOnly));
     ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                                   | QFileDevice::ExeOther));
+    // Held to the modes as another user is, root too: a write of the game would fail.
+    const test::PermissionsHeld asAnotherUser;
 
     core::coreState().ProgramTitle = QString::fromLatin1(EngineProgramTitle);
     core::headlessSharedWindows().statusShown.clear();
