@@ -199,7 +199,7 @@ QDateTime dateFromText(const QString &text)
     return QDateTime::fromString(t, Qt::ISODateWithMs);
 }
 
-QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName)
+QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName, TextSize size)
 {
     const bool isNull = !value.isValid() || value.isNull();
 
@@ -246,7 +246,8 @@ QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const 
         if (isNull)
             return QVariant();
         const QString text = valueToText(value);
-        if (column.type == AdoType::VarWChar && column.size > 0 && text.size() > column.size) {
+        if (size == TextSize::Binds && column.type == AdoType::VarWChar && column.size > 0
+            && text.size() > column.size) {
             throw OrvixError(u"The field "_s + columnName + u" is too small to accept the amount of data ("_s
                              + QString::number(text.size()) + u" characters for "_s
                              + QString::number(column.size) + u")."_s);

@@ -54,7 +54,11 @@ std::optional<WholeRange> WholeNumberRange(AdoType type);
 // The value to store for `value` written into a column of this type: numbers
 // from numeric text, Booleans from "True"/"False"/"-1"/"0", dates from text.
 // Raises OrvixError (in the program's words) when the value does not fit.
-QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName);
+// A text column's size binds text that enters the store (`Binds`); a stored
+// text an upgrade or a correction rewrites is `Carried` whole, however long.
+enum class TextSize { Binds, Carried };
+QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName,
+                         TextSize size = TextSize::Binds);
 
 // A stored value as the program sees it: bool, int, double, QDateTime, QString
 // or QByteArray; a null QVariant for Null.

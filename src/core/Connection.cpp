@@ -425,7 +425,7 @@ sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params
 // A value bound straight into a column is converted as a recordset converts
 // it ("True" into a Boolean is true, "12" into a number 12; what the column
 // cannot hold is refused), so that no write stores what the column cannot hold.
-QVariantList Connection::convertForColumns(const QString &sql, const QVariantList &params)
+QVariantList Connection::convertForColumns(const QString &sql, const QVariantList &params, TextSize size)
 {
     if (params.isEmpty())
         return params;
@@ -457,7 +457,7 @@ QVariantList Connection::convertForColumns(const QString &sql, const QVariantLis
         }
         if (info) {
             QVariant &value = converted[target.parameter - 1];
-            value = coerceForColumn(value, info->type, info->name);
+            value = coerceForColumn(value, info->type, info->name, size);
         }
     }
     return converted;
@@ -507,7 +507,12 @@ void Connection::forgetKeptStatements()
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
-    const QVariantList values = convertForColumns(sql, params);
+    return execute(sql, params, TextSize::Binds);
+}
+
+int Connection::execute(const QString &sql, const QVariantList &params, TextSize size)
+{
+    const QVariantList values = convertForColumns(sql, params, size);
     // A row write is kept prepared and reset however the run ends, so it
     // holds nothing between runs; any other statement is finalized.
     const bool kept = WritesRows(sql);

@@ -110,6 +110,10 @@ public:
     // Values bound straight into a column of an INSERT or UPDATE are first
     // converted to the column's type as a recordset converts them.
     int execute(const QString &sql, const QVariantList &params = {});
+    // The same where `size` is Carried: a stored text an upgrade or a
+    // correction rewrites is written whole, however long its column (the
+    // caller has held every other value to its column).
+    int execute(const QString &sql, const QVariantList &params, TextSize size);
     QueryResult query(const QString &sql, const QVariantList &params = {});
     // The rows of `sql` one at a time, as query() gives them, none held
     // after `row` returns: for a read of a whole table that keeps no rows.
@@ -204,7 +208,7 @@ private:
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &params);
     [[noreturn]] void fail(const QString &what, int rc) const;
     void forgetSchema() { m_columnCache.clear(); }
-    QVariantList convertForColumns(const QString &sql, const QVariantList &params);
+    QVariantList convertForColumns(const QString &sql, const QVariantList &params, TextSize size);
     // Keys the handle; `salt` is the file's (a new one for a new file), empty
     // when unknown. True when the key was given derived (PageKeys.h).
     bool applyKey(const QString &key, const QByteArray &salt);

@@ -382,7 +382,9 @@ void escapeTable(const EscapeTable &table, EscapeCounts &counts)
             text.replace(u"&"_s, u"&amp;"_s);
             text.replace(u"<"_s, u"&lt;"_s);
             text.replace(u">"_s, u"&gt;"_s);
-            rs.setValue(field, text);
+            // A text the escapes make longer than its column is kept whole;
+            // the open names it for the author to shorten.
+            rs.setCarriedValue(field, text);
         }
         rs.update();
     }

@@ -306,21 +306,32 @@ void Recordset::setValue(const QString &name, const QVariant &value)
     setValue(index, value);
 }
 
-void Recordset::setValue(int index, const QVariant &newValue)
+void Recordset::setCarriedValue(const QString &name, const QVariant &value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw OrvixError(u"Item cannot be found in the collection corresponding to the requested name or ordinal: "_s
+                         + name);
+    setValue(index, value, TextSize::Carried);
+}
+
+void Recordset::setValue(int index, const QVariant &newValue, TextSize size)
 {
     const FieldInfo &f = field(index);
     if (m_connection && f.table.isEmpty())
         throw OrvixError(u"The field "_s + f.name + u" cannot be updated."_s);
     const ColumnType type = columnTypeOf(f);
-    const QVariant stored = coerceForColumn(newValue, type, f.name);
+    const QVariant stored = coerceForColumn(newValue, type, f.name, size);
     if (m_editMode == EditMode::None) {
         const Row &row = currentRow();
         m_pending = row;
         m_pendingChanged.assign(m_fields.size(), false);
+        m_pendingCarried.assign(m_fields.size(), false);
         m_editMode = EditMode::InProgress;
     }
     m_pending.values[index] = type.type == AdoType::Empty ? stored : valueFromStorage(stored, type);
     m_pendingChanged[size_t(index)] = true;
+    m_pendingCarried[size_t(index)] = size == TextSize::Carried;
 }
 
 void Recordset::addNew()
@@ -338,6 +349,7 @@ void Recordset::addNew()
             m_pending.values[i] = QVariant(false);
     }
     m_pendingChanged.assign(m_fields.size(), false);
+    m_pendingCarried.assign(m_fields.size(), false);
     m_editMode = EditMode::Add;
 }
 
@@ -355,12 +367,17 @@ void Recordset::writeRow(Row &row, bool insert)
     QStringList columns;
     QVariantList params;
     QString table;
+    // Each value is held to its column here, a carried text alone kept whole.
+    TextSize size = TextSize::Binds;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (!m_pendingChanged[i] || m_fields[i].table.isEmpty())
             continue;
+        if (m_pendingCarried[i])
+            size = TextSize::Carried;
         table = m_fields[i].table;
         columns.append(QuoteIdentifier(m_fields[i].originColumn));
-        params.append(coerceForColumn(row.values.at(qsizetype(i)), columnTypeOf(m_fields[i]), m_fields[i].name));
+        params.append(coerceForColumn(row.values.at(qsizetype(i)), columnTypeOf(m_fields[i]), m_fields[i].name,
+                                      m_pendingCarried[i] ? TextSize::Carried : TextSize::Binds));
     }
     if (table.isEmpty())
         table = baseTable();
@@ -373,7 +390,7 @@ void Recordset::writeRow(Row &row, bool insert)
                 marks.append(u"?"_s);
             m_connection->execute(u"INSERT INTO "_s + QuoteIdentifier(table) + u" ("_s + columns.join(u", "_s)
                                       + u") VALUES ("_s + marks.join(u", "_s) + u')',
-                                  params);
+                                  params, size);
         }
         row.rowId = m_connection->lastInsertRowId();
     } else if (!columns.isEmpty()) {
@@ -383,7 +400,7 @@ void Recordset::writeRow(Row &row, bool insert)
         params.append(row.rowId);
         m_connection->execute(u"UPDATE "_s + QuoteIdentifier(table) + u" SET "_s + sets.join(u", "_s)
                                   + u" WHERE rowid = ?"_s,
-                              params);
+                              params, size);
     }
 }
 

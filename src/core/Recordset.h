@@ -81,7 +81,10 @@ public:
     // The value is converted to the field's type at once; a value that does
     // not fit raises OrvixError and changes nothing.
     void setValue(const QString &name, const QVariant &value);
-    void setValue(int index, const QVariant &value);
+    void setValue(int index, const QVariant &value, TextSize size = TextSize::Binds);
+    // The same for a stored text that an upgrade or a correction rewrites:
+    // kept whole however long its column (the open names it to the author).
+    void setCarriedValue(const QString &name, const QVariant &value);
 
     void addNew();
     void update();
@@ -142,6 +145,7 @@ private:
     EditMode m_editMode = EditMode::None;
     Row m_pending;
     std::vector<bool> m_pendingChanged;
+    std::vector<bool> m_pendingCarried; // written without the text size's bind
     Bookmark m_nextMark = 1;
 };
 

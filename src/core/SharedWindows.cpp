@@ -26,6 +26,11 @@ void setSharedWindows(SharedWindows *windows)
     installed = windows;
 }
 
+void SharedWindows::showNotice(const QString &title, const QString &text, PromptIcon icon)
+{
+    prompts().message(text, title, PromptButtons::Ok, icon);
+}
+
 QString UpdatingText(const QString &upgradeMarker, const QString &searchFileName)
 {
     if (upgradeMarker.isEmpty())

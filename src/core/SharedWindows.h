@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PromptService.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,8 @@
 namespace orvix::core {
 
 // The small windows the whole program shares, as the libraries below the
-// windows reach them: the status window, the Updating window and the
-// adventure-type dialog. The programs install the real windows at start;
+// windows reach them: the status window, the Updating window, the notices of
+// the upgrade and the corrections and the adventure-type dialog. The programs install the real windows at start;
 // without them a headless stand-in records what would have been shown.
 class SharedWindows
 {
@@ -26,6 +28,10 @@ public:
     // Changes the text of the Updating window while it is shown.
     virtual void setUpdatingText(const QString &text) = 0;
     virtual void hideUpdating() = 0;
+    // A notice of the upgrade or the corrections to the author ("Critical
+    // Changes", the developer's list of the steps due): a message box through
+    // the prompt service, unless the windows installed withhold it.
+    virtual void showNotice(const QString &title, const QString &text, PromptIcon icon);
     // The adventure-type dialog, modal. Execute leaves the choice in
     // AdventureType, AdventureTypeLower, UseGraphics and UseCharSets and
     // answers true; a close without Execute leaves them as they were and

@@ -11,6 +11,7 @@
 #include "core/gui/RecordsetTableModel.h"
 #include "core/TableCatalogue.h"
 #include "packaging/PackageBuild.h"
+#include "packaging/ReadMe.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -265,7 +266,8 @@ void frmPackage::Browse_Click()
 
 bool frmPackage::txtReadMe_Validate()
 {
-    return core::ValidateText(txtReadMe->toPlainText(), false, true);
+    const QString text = txtReadMe->toPlainText();
+    return packaging::ReadMeLettersRefused(text) || core::ValidateText(text, false, true);
 }
 
 bool frmPackage::eventFilter(QObject *watched, QEvent *event)

@@ -59,7 +59,7 @@ QStringList ArchiveNames(const PackageSession &session, const std::vector<Packag
 
 BuildOutcome BuildPackage(PackageSession &session, const PackageChoices &choices, QString *archivePath)
 {
-    if (core::ValidateText(choices.readMeText, false, true))
+    if (ReadMeLettersRefused(choices.readMeText) || core::ValidateText(choices.readMeText, false, true))
         return BuildOutcome::Stopped;
     core::SaveSetting(u"Package"_s, u"IncludeEngine"_s, choices.includeEngine ? u"1"_s : u"0"_s);
 

@@ -4,6 +4,7 @@
 #include "core/CoreState.h"
 #include "core/Cp1252.h"
 #include "core/FileReplace.h"
+#include "core/PromptService.h"
 #include "core/Markup.h"
 #include "core/Routines.h"
 #include "core/StoredLetters.h"
@@ -98,6 +99,13 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
         line(u"    "_s + PlayerInstallCommand());
     }
     line(u"The latest version of the engine is on the Orvix web page, https://orvix.org/"_s);
+    // Where the player's saves go, also when the game lies where its player cannot write.
+    line(QString());
+    wrappedAsIs(u"Saved games: SAVE offers the game's own folder. When that folder cannot be written "
+                u"(an install for all users, a shared folder, read-only media), nothing is written there: "
+                u"the game is played from a copy in ~/.local/share/Orvix/Played and SAVE offers "
+                u"~/.local/share/Orvix/Saved Games/ followed by the game file's name "
+                u"($XDG_DATA_HOME/Orvix in place of ~/.local/share/Orvix when that is set)."_s);
     line(QString());
     if (subDirs) {
         line(u"This game needs files in a subdirectory of where the game"_s);
@@ -126,8 +134,52 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
     return out;
 }
 
+QString LettersOutsideReadMeCodePage(const QString &text)
+{
+    QString letters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A letter beyond the first plane is two halves: named whole.
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString letter = text.mid(i, width);
+        if ((width == 2 || core::ansiCode(text.at(i)) < 0) && !letters.contains(letter))
+            letters += letter;
+        i += width - 1;
+    }
+    return letters;
+}
+
+namespace {
+
+QString lettersNamed(const QString &letters)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const qsizetype width = letters.at(i).isHighSurrogate() ? 2 : 1;
+        names << letters.mid(i, width);
+        i += width - 1;
+    }
+    return names.join(u", "_s);
+}
+
+} // namespace
+
+bool ReadMeLettersRefused(const QString &text)
+{
+    const QString letters = LettersOutsideReadMeCodePage(text);
+    if (letters.isEmpty())
+        return false;
+    core::ShowError(u"The ReadMe is written in the Windows-1252 code page, which has no "_s + lettersNamed(letters)
+                    + u". Replace them or leave them out."_s);
+    return true;
+}
+
 bool WriteReadMe(const QString &path, const QString &text, QString *error)
 {
+    if (const QString letters = LettersOutsideReadMeCodePage(text); !letters.isEmpty()) {
+        if (error)
+            *error = u"the Windows-1252 code page has no "_s + lettersNamed(letters);
+        return false;
+    }
     core::ReplacingFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(core::toCp1252(text)) < 0 || !file.commit()) {
         if (error)

@@ -21,8 +21,17 @@ namespace orvix::packaging {
 QString BuildReadMe(const AdventureFields &adventure, bool subDirs, const QString &userText,
                     const QStringList &fileNames, const QString &engineName = QString());
 
+// The letters of `text` the ReadMe's code page (Windows-1252) lacks, each
+// once, in the order they first stand.
+QString LettersOutsideReadMeCodePage(const QString &text);
+
+// The ReadMe box's check of its letters: true (refused) when the text holds
+// letters the code page lacks, once a box has named them; false when it holds none.
+bool ReadMeLettersRefused(const QString &text);
+
 // Writes the text as Windows-1252 into `path` through a work file, so a
-// failed write leaves an older ReadMe whole. False with *error on failure.
+// failed write leaves an older ReadMe whole. False with *error on failure,
+// also for a text with a letter the code page lacks (none is written as "?").
 bool WriteReadMe(const QString &path, const QString &text, QString *error = nullptr);
 
 } // namespace orvix::packaging

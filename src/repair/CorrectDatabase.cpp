@@ -5,7 +5,6 @@
 #include "core/CheckMemo.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/PromptService.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -168,7 +167,7 @@ QString detectionRules()
 {
     const CoreState &cs = coreState();
     const DatabaseState &db = databaseState();
-    return QStringList{u"detections 1"_s, QString::fromLatin1(orvix::VersionText), cs.strOldChr, cs.strCurChr,
+    return QStringList{u"detections 2"_s, QString::fromLatin1(orvix::VersionText), cs.strOldChr, cs.strCurChr,
                        cs.UseCharSets ? u"charsets"_s : u"fonts"_s, db.ObjectsOrder, db.VocabularyOrder,
                        db.CondActsOrder, db.TablesOrder, db.CommandsOrder}
         .join(u'\n');
@@ -222,7 +221,7 @@ CorrectionReport runCorrections(const QString &path, bool showProgress, FailureU
         return report;
 
     if (cs.DeveloperMode)
-        prompts().message(report.listing, QString(), PromptButtons::Ok, PromptIcon::Information);
+        run.host.showNotice(QString(), report.listing, PromptIcon::Information);
     UpdatingWindow window(run.host, showProgress);
     std::optional<Connection::Transaction> whole;
     if (undo == FailureUndo::WholeOpen)

@@ -92,6 +92,18 @@ void ApplyCatalogueEntries(CorrectionRun &);
 bool DetectSpecialFontSizes(CorrectionRun &);    // V-24
 void ApplySpecialFontSizes(CorrectionRun &);
 
+// A stored text longer than its column holds (an upgrade's escapes kept it
+// whole): its name as the listings give it ("Object 3 field objdesc"), its
+// length and the column's size.
+struct OverlongText
+{
+    QString name;
+    int length = 0;
+    int size = 0;
+};
+// Every such text of the tables that hold the adventure's texts, in their order.
+std::vector<OverlongText> OverlongTexts();
+
 // Descriptions and the adventure type.
 bool DetectInvalidDescriptions(CorrectionRun &); // V-21
 void ApplyInvalidDescriptions(CorrectionRun &);

@@ -344,10 +344,20 @@ bool escapePassDue(const QVariant &stored, const QString &exportVersion)
 }
 
 // Step 9: the file's date and version, and the escape pass.
-void recordDefinitions(const QString &exportVersion)
+void recordDefinitions(const QString &exportVersion, CorrectionRun &run)
 {
-    if (escapePassDue(sql::First(u"SELECT sysexportversion FROM system"_s), exportVersion))
+    if (escapePassDue(sql::First(u"SELECT sysexportversion FROM system"_s), exportVersion)) {
+        QStringList before;
+        for (const OverlongText &t : OverlongTexts())
+            before << t.name;
         EscapeMarkupChars();
+        // What the escapes made longer than its field is kept whole and named.
+        for (const OverlongText &t : OverlongTexts()) {
+            if (!before.contains(t.name))
+                run.notes << t.name + u" is longer than its field ("_s + QString::number(t.length)
+                                 + u" characters for "_s + QString::number(t.size) + u"): shorten it."_s;
+        }
+    }
     OpenTable(Slot::System, u"def"_s);
     Recordset &rs = SlotRecordset(Slot::System);
     if (rs.eof())
@@ -457,7 +467,7 @@ void ApplyDefinitionsChanged(CorrectionRun &run)
         alignCodeFonts(file);
         alignCommands(file);
     }
-    recordDefinitions(exportVersion);
+    recordDefinitions(exportVersion, run);
     loadNewTemplates();
     {
         DefinitionsFile file;

@@ -9,6 +9,7 @@
 #include "core/Markup.h"
 #include "core/Routines.h"
 #include "core/TableCatalogue.h"
+#include "core/Connection.h"
 
 #include <array>
 #include <functional>
@@ -93,7 +94,47 @@ void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, 
     }
 }
 
+const char16_t kLongTextReason[] = u"     7. A text longer than its field (kept whole: shorten it).";
+
+QString overlongLine(const OverlongText &t)
+{
+    return t.name + u" ("_s + QString::number(t.length) + u" characters for "_s + QString::number(t.size) + u')';
+}
+
 } // namespace
+
+std::vector<OverlongText> OverlongTexts()
+{
+    std::vector<OverlongText> found;
+    Connection &db = sql::Db();
+    for (const int slot : StoredTextSlots()) {
+        const SlotInfo &s = SlotCatalogue(slot);
+        const QString table = QString::fromUtf16(s.table);
+        if (!db.hasTable(table))
+            continue;
+        const QString kind = s.kind ? QString::fromUtf16(s.kind) : u"Adventure"_s;
+        const QString key = s.keyColumn ? QString::fromUtf16(s.keyColumn) : u"NULL"_s;
+        for (const ColumnInfo &c : db.columns(table)) {
+            if (c.type.type != AdoType::VarWChar || c.type.size <= 0)
+                continue;
+            // SQLite counts a letter beyond the first plane once, the text twice:
+            // the rows are narrowed loosely and measured as the column measures.
+            const QueryResult rows = db.query(u"SELECT "_s + key + u", "_s + QuoteIdentifier(c.name) + u" FROM "_s
+                                                  + QuoteIdentifier(table) + u" WHERE length("_s
+                                                  + QuoteIdentifier(c.name) + u") > ? ORDER BY "_s
+                                                  + sql::ViewOrder(slot),
+                                              {c.type.size / 2});
+            for (const auto &row : rows.rows) {
+                const qsizetype length = valueToText(row[1]).size();
+                if (length <= c.type.size)
+                    continue;
+                const QString keyText = s.keyColumn ? u' ' + valueToText(row[0]) : QString();
+                found.push_back({kind + keyText + u" field "_s + c.name.toLower(), int(length), c.type.size});
+            }
+        }
+    }
+    return found;
+}
 
 bool DetectInvalidDescriptions(CorrectionRun &run)
 {
@@ -102,6 +143,9 @@ bool DetectInvalidDescriptions(CorrectionRun &run)
         run.invalidDescriptions = true;
         return false;
     });
+    // A text an upgrade kept longer than its column is named with them.
+    if (!run.invalidDescriptions)
+        run.invalidDescriptions = !OverlongTexts().empty();
     return run.invalidDescriptions;
 }
 
@@ -109,13 +153,20 @@ void ApplyInvalidDescriptions(CorrectionRun &run)
 {
     if (!run.invalidDescriptions)
         return;
+    const std::vector<OverlongText> overlong = OverlongTexts();
     QString text;
-    for (const char16_t *line : kHeading)
+    for (const char16_t *line : kHeading) {
         AppendLine(text, QString::fromUtf16(line));
+        // The reason of a text too long for its field follows the others, when one is.
+        if (!overlong.empty() && QStringView(line).trimmed() == u"and Entities removed.)")
+            AppendLine(text, QString::fromUtf16(kLongTextReason));
+    }
     walkFailingDescriptions([&](const DescriptionTable &t, const QString &key, const QString &column) {
         AppendLine(text, QString::fromUtf16(t.kind) + u' ' + key + u" field "_s + column);
         return true;
     });
+    for (const OverlongText &t : overlong)
+        AppendLine(text, overlongLine(t));
     run.host.showStatus(u"Description Errors"_s, text);
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/CoreState.h"
 #include "core/Database.h"
-#include "core/PromptService.h"
 #include "core/Routines.h"
 #include "core/SharedWindows.h"
 
@@ -58,7 +57,7 @@ LinkResult RunUpgradeLink(const std::vector<Upgrade> &upgrades)
         return result;
 
     if (cs.DeveloperMode)
-        core::prompts().message(result.changeList, QString(), core::PromptButtons::Ok, core::PromptIcon::None);
+        core::sharedWindows().showNotice(QString(), result.changeList, core::PromptIcon::None);
 
     const Upgrade *running = nullptr;
     try {

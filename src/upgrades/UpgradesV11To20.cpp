@@ -7,7 +7,7 @@
 #include "core/Database.h"
 #include "core/Markup.h"
 #include "core/Palette.h"
-#include "core/PromptService.h"
+#include "core/SharedWindows.h"
 #include "core/Routines.h"
 #include "core/TemplateFormatter.h"
 #include "dbcreate/BuildSteps.h"
@@ -469,8 +469,7 @@ Upgrade upgrade17()
         if (!m())
             return;
         // Nothing of the upgrade has changed the database before the user has read this.
-        core::prompts().message(CriticalChangesText(), u"Critical Changes"_s, core::PromptButtons::Ok,
-                                core::PromptIcon::Information);
+        core::sharedWindows().showNotice(u"Critical Changes"_s, CriticalChangesText(), core::PromptIcon::Information);
         createPictureTables();
     };
     u.data = [m = u.missing] {

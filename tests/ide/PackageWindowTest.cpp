@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -215,6 +216,31 @@ TEST_F(PackageWindow, BrowsePutsTheFileIntoTheReadMeBoxAndAFaultKeepsThePackageB
         EXPECT_TRUE(w.isVisible());
         EXPECT_FALSE(QFileInfo::exists(tempPath(u"Adv/Castle.ReadMe"_s)));
     });
+}
+
+// A letter the ReadMe's code page lacks, typed into the box: leaving the box
+// names it and keeps the focus there, and Package names it and writes no
+// ReadMe and no archive.
+TEST_F(PackageWindow, ALetterTheReadMesCodePageLacksIsRefusedAtTheBoxNamingIt)
+{
+    const QString refusal = u"The ReadMe is written in the Windows-1252 code page, which has no \u0141, \u017A, "
+                            u"\u0151. Replace them or leave them out."_s;
+    package([&](ide::frmPackage &w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.txtReadMe->setFocus(Qt::OtherFocusReason);
+        for (const QChar letter : u"Visit \u0141\u00F3d\u017A, pay 5 \u20AC \u2013 G\u00F6del's \u0151."_s)
+            QTest::sendKeyEvent(QTest::Click, w.txtReadMe, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        EXPECT_EQ(w.txtReadMe->toPlainText(), u"Visit \u0141\u00F3d\u017A, pay 5 \u20AC \u2013 G\u00F6del's \u0151."_s);
+        prompts().expectMessage(refusal);
+        w.Browse->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(w.txtReadMe->hasFocus());
+        prompts().expectMessage(refusal);
+        w.cmdPackage_Click();
+        prompts().verifyAllMet();
+        EXPECT_TRUE(w.isVisible());
+    });
+    EXPECT_EQ(QDir(tempPath(u"Adv"_s)).entryList({u"*.ReadMe"_s, u"*.zip"_s}, QDir::Files), QStringList());
 }
 
 // The ReadMe text typed stays with the adventure however the window closes,

@@ -107,6 +107,14 @@ TEST_F(PackageBuild, AnAdventureWithNothingOptionalGivesTheShortReadMe)
                          "The game requires that you have the Orvix Engine installed.\r\n"
                          "The latest version of the engine is on the Orvix web page, https://orvix.org/\r\n"
                          "\r\n"
+                         "Saved games: SAVE offers the game's own folder. When that folder\r\n"
+                         "cannot be written (an install for all users, a shared folder,\r\n"
+                         "read-only media), nothing is written there: the game is played from a\r\n"
+                         "copy in ~/.local/share/Orvix/Played and SAVE offers\r\n"
+                         "~/.local/share/Orvix/Saved Games/ followed by the game file's name\r\n"
+                         "($XDG_DATA_HOME/Orvix in place of ~/.local/share/Orvix when that is\r\n"
+                         "set).\r\n"
+                         "\r\n"
                          "\r\n"
                          "Support for problems with the Orvix IDE or Engine will be handled\r\n"
                          "through support@orvix.org. What you typed and what you saw are good to\r\n"
@@ -189,6 +197,31 @@ TEST_F(PackageBuild, AReadMeTextWithAMarkupFaultStopsBeforeAnythingIsWritten)
     EXPECT_EQ(build(session, u"short averyveryveryveryverylongwordofmorethanthirty"_s, true), BuildOutcome::Stopped);
     EXPECT_TRUE(core::GetSetting(u"Package"_s, u"IncludeEngine"_s).isEmpty());
     EXPECT_FALSE(QFile::exists(inFolder(u"Castle.ReadMe"_s)));
+}
+
+// The ReadMe is a Windows-1252 file: a letter the code page lacks is refused
+// at the box, named, and nothing is written; its other letters (the euro
+// sign and the dash among them) are written as typed, and no writer of the
+// ReadMe writes a "?" for a letter.
+TEST_F(PackageBuild, ALetterTheReadMesCodePageLacksIsRefusedNamingIt)
+{
+    PackageSession session = open();
+    prompts().expectMessage(u"which has no \u0141, \u017A, \u0151."_s);
+    EXPECT_EQ(build(session, u"Visit \u0141\u00F3d\u017A, pay 5 \u20AC \u2013 G\u00F6del's \u0151."_s, true),
+              BuildOutcome::Stopped);
+    prompts().verifyAllMet();
+    EXPECT_TRUE(core::GetSetting(u"Package"_s, u"IncludeEngine"_s).isEmpty());
+    EXPECT_FALSE(QFile::exists(inFolder(u"Castle.ReadMe"_s)));
+
+    prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
+    build(session, u"Visit L\u00F3dz, pay 5 \u20AC \u2013 G\u00F6del's o."_s);
+    const QByteArray readMe = readAll(inFolder(u"Castle.ReadMe"_s));
+    EXPECT_TRUE(readMe.contains("\r\nVisit L\xF3" "dz, pay 5 \x80 \x96 G\xF6" "del's o.\r\n")) << readMe.constData();
+
+    QString error;
+    EXPECT_FALSE(WriteReadMe(inFolder(u"Castle.ReadMe"_s), u"\u0141\u00F3d\u017A"_s, &error));
+    EXPECT_TRUE(error.contains(u"\u0141, \u017A"_s)) << error.toStdString();
+    EXPECT_EQ(readAll(inFolder(u"Castle.ReadMe"_s)), readMe);
 }
 
 TEST_F(PackageBuild, TheArchiveHoldsExactlyThePackageFilesAndTheAdventurePlaysFromIt)

@@ -1,15 +1,20 @@
 #include "EngineLoading.h"
+#include "PlayerFolders.h"
 
 #include "core/AdventureAccess.h"
 #include "core/Database.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
+#include "core/SharedWindows.h"
 #include "core/StartupSettings.h"
+#include "core/BoundedFile.h"
 #include "orvix/Version.h"
 #include "upgrades/UpgradeDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -60,6 +65,67 @@ void readSortOrders()
     }
 }
 
+bool playerProgram()
+{
+    return core::coreState().ProgramTitle.toLower() == QString::fromLatin1(EngineProgramTitle);
+}
+
+// The reports of the upgrade and the corrections (the Updating window,
+// "Description Errors" and the other status windows, the upgrade's notices
+// such as "Critical Changes") are the author's: the player program shows none
+// of them. The adventure-type question still goes to the windows installed,
+// and an error still reaches the player.
+class ReportsWithheld final : public core::SharedWindows
+{
+public:
+    ReportsWithheld() : m_installed(core::sharedWindows()) { core::setSharedWindows(this); }
+    ~ReportsWithheld() override
+    {
+        core::setSharedWindows(&m_installed == &core::headlessSharedWindows() ? nullptr : &m_installed);
+    }
+    ReportsWithheld(const ReportsWithheld &) = delete;
+    ReportsWithheld &operator=(const ReportsWithheld &) = delete;
+
+    void showStatus(const QString &, const QString &) override {}
+    void showUpdating() override {}
+    void setUpdatingText(const QString &) override {}
+    void hideUpdating() override {}
+    void showNotice(const QString &, const QString &, core::PromptIcon) override {}
+    bool chooseAdventureType() override { return m_installed.chooseAdventureType(); }
+
+private:
+    core::SharedWindows &m_installed;
+};
+
+struct PlayedFile
+{
+    QString database;    // the file played
+    QString ownFolder;   // the player's folder for what the game writes; "" for the game's own
+    QString error;
+};
+
+// The game itself, or, in the player program, a copy in the player's own
+// folders when the game's place may not be written (the game is only read).
+PlayedFile fileToPlay(const QString &chosen)
+{
+    const QString refusal = core::AdventureFileRefusal(chosen);
+    const bool readable = core::FileRefusal(chosen).isEmpty() && QFileInfo(chosen).isReadable();
+    if (!playerProgram() || !readable || (refusal.isEmpty() && PlayerMayWriteGame(chosen))) {
+        LetGoOfPlayedCopy();
+        return {chosen, {}, refusal};
+    }
+    PlayedFile played;
+    core::CloseDatabase();
+    played.database = CopyGameForPlay(chosen, &played.error);
+    if (!played.database.isEmpty())
+        played.ownFolder = PlayerGameFolder(chosen, &played.error);
+    if (played.error.isEmpty())
+        played.error = core::AdventureFileRefusal(played.database);
+    if (!played.error.isEmpty())
+        LetGoOfPlayedCopy();
+    return played;
+}
+
 } // namespace
 
 UpgradeStep DefaultUpgradeStep()
@@ -67,27 +133,32 @@ UpgradeStep DefaultUpgradeStep()
     return [](const QString &path) {
         // The player stamps its version into what it loads, once the upgrade
         // has passed; inside the authoring program the start-up open does.
-        const bool player = core::coreState().ProgramTitle.toLower() == QString::fromLatin1(EngineProgramTitle);
+        const bool player = playerProgram();
+        std::optional<ReportsWithheld> withheld;
+        if (player)
+            withheld.emplace();
         core::ShowProgramVersionChange(upgrades::UpgradeDatabase(path, player));
     };
 }
 
 OpenForPlayResult OpenAdventureForPlay(const QString &path, const UpgradeStep &upgrade)
 {
+    const QFileInfo file(path);
+    PlayedFile played{file.absoluteFilePath(), {}, {}};
     // The upgrade and the corrections write to the file and beside it: one
     // the player may not read or write is named before anything is closed.
     if (upgrade) {
-        if (const QString refusal = core::AdventureFileRefusal(QFileInfo(path).absoluteFilePath());
-            !refusal.isEmpty())
-            return {false, refusal};
+        played = fileToPlay(file.absoluteFilePath());
+        if (!played.error.isEmpty())
+            return {false, played.error};
     }
     core::DatabaseState &db = core::databaseState();
     core::CloseDatabase();
-    const QFileInfo file(path);
-    db.DatabasePath = file.absoluteFilePath();
+    db.DatabasePath = played.database;
     db.DatabasePassword = core::DerivedPassword(db.DatabasePath);
+    // Pictures kept as files are read beside the game itself.
     db.AdventureFolder = file.absolutePath();
-    QDir::setCurrent(file.absolutePath());
+    QDir::setCurrent(played.ownFolder.isEmpty() ? file.absolutePath() : played.ownFolder);
     try {
         if (!hasSortFields())
             defaultSortOrders();
@@ -97,6 +168,9 @@ OpenForPlayResult OpenAdventureForPlay(const QString &path, const UpgradeStep &u
         }
         readSortOrders();
         db.DatabasePassword = core::DerivedPassword(db.DatabasePath);
+        // Every open names the folder of the file opened: a copy's pictures
+        // kept as files are still the ones beside the game.
+        db.AdventureFolder = file.absolutePath();
     } catch (const core::OrvixError &e) {
         core::CloseDatabase();
         db.DatabasePath.clear();

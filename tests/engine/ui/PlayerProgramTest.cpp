@@ -4,6 +4,7 @@
 
 #include "WindowTestSupport.h"
 
+#include "FileLimit.h"
 #include "TestSupport.h"
 
 #include "engine/Engine.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -174,7 +176,8 @@ TEST_F(PlayerProgramTest, AnOlderAdventureIsWrittenOnlyByItsUpgrade)
 
 // A packaged game of the oldest layout, started with fresh settings: the
 // player finds the definitions beside it, where the authoring program looks,
-// upgrades the adventure and plays it.
+// upgrades the adventure and plays it, showing none of the upgrade's notices
+// or reports meant for the author ("Critical Changes", the Updating window).
 TEST_F(PlayerProgramTest, AFreshPlayerUpgradesAndPlaysAnAdventureOfTheOldestLayout)
 {
     const QString path = newDatabase(u"ORV"_s, false);
@@ -202,14 +205,20 @@ TEST_F(PlayerProgramTest, AFreshPlayerUpgradesAndPlaysAnAdventureOfTheOldestLayo
         state.UseGraphics = false;
         state.UseCharSets = false;
     };
-    test::prompts().allowAnyMessage(); // the upgrade's notice
+    core::headlessSharedWindows().statusShown.clear();
+    core::headlessSharedWindows().updatingTexts.clear();
+    core::headlessSharedWindows().adventureTypeShown = 0;
     window = std::make_unique<engine::frmOrvEngMain>();
     window->resize(800, 600);
     window->show();
     test::prompts().expectOpenFile(u"Open an Adventure"_s, path);
     window->MnuFileLoad->trigger();
-    for (const auto &shown : test::prompts().shown())
-        EXPECT_FALSE(shown.text.contains(u"failed"_s)) << shown.text.toStdString();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(test::prompts().messages(), QStringList());
+    for (const auto &shown : core::headlessSharedWindows().statusShown)
+        ADD_FAILURE() << "shown to the player: " << shown.title << "\n" << shown.text;
+    EXPECT_EQ(core::headlessSharedWindows().updatingTexts, QStringList());
+    EXPECT_EQ(core::headlessSharedWindows().adventureTypeShown, 1);
     ASSERT_TRUE(window->engine().loaded());
     EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT EngVersion FROM System"_s).toString(),
               core::ProgramVersionText());
@@ -358,6 +367,85 @@ TEST_F(PlayerProgramTest, AWrappingBrennCommandStandsInTheTranscriptAsTheScreenS
     // LOOK cleared the screen; the commands after it stand whole on their lines.
     for (const QString &command : typed.mid(1))
         EXPECT_TRUE(joined.contains(command)) << command << "\n" << shown;
+}
+
+// A packaged game unzipped where its player cannot write (the game and its
+// folder made read-only; a fresh home): the player never writes them, plays
+// from a copy in its own folders, SAVE and LOAD go there, and none of the
+// author's reports is shown (the game holds a word over 30 letters).
+TEST_F(PlayerProgramTest, AGameInAFolderItsPlayerCannotWritePlaysSavesAndLoads)
+{
+    const QString path = newDatabase(u"ORV"_s, false);
+    {
+        core::Connection c;
+        ASSERT_EQ(c.open(path, core::DerivedPassword(path)), core::Connection::OpenStatus::Ok);
+        c.execute(u"UPDATE messages SET msgmsg = ? WHERE rowid = (SELECT min(rowid) FROM messages)"_s,
+                  {QString(31, u'w')});
+    }
+    const QString home = test::tempPath(u"home"_s);
+    QDir().mkpath(home);
+    const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", home.toUtf8());
+    qunsetenv("XDG_DATA_HOME");
+    const QString folder = QFileInfo(path).absolutePath();
+    const auto listing = [&folder] { return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System); };
+    const auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const QStringList filesBefore = listing();
+    const QDateTime changedBefore = QFileInfo(path).lastModified();
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                  | QFileDevice::ExeOther));
+    // Held to the modes as another user is, root too: a write of the game would fail.
+    const test::PermissionsHeld asAnotherUser;
+
+    core::coreState().ProgramTitle = QString::fromLatin1(EngineProgramTitle);
+    core::headlessSharedWindows().statusShown.clear();
+    core::headlessSharedWindows().updatingTexts.clear();
+    window = std::make_unique<engine::frmOrvEngMain>();
+    window->resize(800, 600);
+    window->show();
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, path);
+    window->MnuFileLoad->trigger();
+    test::prompts().verifyAllMet();
+    ASSERT_TRUE(window->engine().loaded());
+    EXPECT_TRUE(core::databaseState().DatabasePath.startsWith(home + u"/.local/share/Orvix/"_s))
+        << core::databaseState().DatabasePath;
+    EXPECT_EQ(core::databaseState().AdventureFolder, folder); // its pictures kept as files
+
+    const QString saves = home + u"/.local/share/Orvix/Saved Games/ORV"_s;
+    const QString saved = saves + u"/mine.sav"_s;
+    typeLine(u"get lamp"_s);
+    test::prompts().expectSaveFile(u"Save as an Orvix Save File"_s, saved);
+    typeLine(u"save"_s);
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(test::prompts().shown().back().proposed.startsWith(saves)) << test::prompts().shown().back().proposed;
+    ASSERT_TRUE(QFileInfo(saved).isFile());
+    typeLine(u"drop lamp"_s);
+    test::prompts().expectOpenFile(u"Open Existing Orvix Save File"_s, saved);
+    typeLine(u"load"_s);
+    test::prompts().verifyAllMet();
+    typeLine(u"inven"_s);
+    EXPECT_TRUE(screenText().section(u"INVEN"_s, -1).contains(u"lamp"_s)) << screenText();
+
+    for (const auto &shown : core::headlessSharedWindows().statusShown)
+        ADD_FAILURE() << "shown to the player: " << shown.title << "\n" << shown.text;
+    EXPECT_TRUE(core::headlessSharedWindows().updatingTexts.isEmpty())
+        << core::headlessSharedWindows().updatingTexts.join(u'\n');
+    window.reset();
+    core::CloseDatabase();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(bytes() == before) << "the game was written";
+    EXPECT_EQ(QFileInfo(path).lastModified(), changedBefore);
+    EXPECT_EQ(listing(), filesBefore);
+    qputenv("HOME", oldHome);
+    if (!oldData.isEmpty())
+        qputenv("XDG_DATA_HOME", oldData);
 }
 
 TEST_F(PlayerProgramTest, TheShippedCharacterSetDrawsTheScreen)
