@@ -168,8 +168,10 @@ bool ReadMeLettersRefused(const QString &text)
     const QString letters = LettersOutsideReadMeCodePage(text);
     if (letters.isEmpty())
         return false;
-    core::ShowError(u"The ReadMe is written in the Windows-1252 code page, which has no "_s + lettersNamed(letters)
-                    + u". Replace them or leave them out."_s);
+    const QString named = lettersNamed(letters);
+    const bool one = !named.contains(u',');
+    core::ShowError(u"The ReadMe is written in the Windows-1252 code page, which has no "_s + named
+                    + (one ? u". Replace it or leave it out."_s : u". Replace them or leave them out."_s));
     return true;
 }
 

@@ -212,6 +212,10 @@ TEST_F(PackageBuild, ALetterTheReadMesCodePageLacksIsRefusedNamingIt)
     prompts().verifyAllMet();
     EXPECT_TRUE(core::GetSetting(u"Package"_s, u"IncludeEngine"_s).isEmpty());
     EXPECT_FALSE(QFile::exists(inFolder(u"Castle.ReadMe"_s)));
+    // One letter is named as one.
+    prompts().expectMessage(u"which has no \u0151. Replace it or leave it out."_s);
+    EXPECT_EQ(build(session, u"G\u00F6del's \u0151."_s, true), BuildOutcome::Stopped);
+    prompts().verifyAllMet();
 
     prompts().expectSaveFile(u"Save Name for Package Zip File"_s, QString());
     build(session, u"Visit L\u00F3dz, pay 5 \u20AC \u2013 G\u00F6del's o."_s);
