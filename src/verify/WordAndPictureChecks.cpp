@@ -31,6 +31,47 @@ struct StoredWord
     QString written; // as stored
 };
 
+// Every word of the vocabulary in the order the engine reads them, which
+// decides what a typed word is: of words alike, the first is the one found.
+std::vector<StoredWord> StoredWordsInEngineOrder(core::Connection &db)
+{
+    std::vector<StoredWord> words;
+    // One row at a time: the words are kept as StoredWord alone.
+    db.forEachRow(u"SELECT word, voctypen, vocnum, voctype, rowid FROM Vocabulary WHERE word IS NOT NULL AND "
+                  u"word <> '' ORDER BY voctypen, vocnum, word"_s,
+                  {}, [&](const std::vector<QVariant> &row) {
+                      const QString written = row[0].toString();
+                      words.push_back({core::FoldLetters(written), row[1].toInt(), row[2].toInt(), row[3].toString(),
+                                       row[4].toLongLong(), written});
+                  });
+    return words;
+}
+
+// A finding on the words at `group` (indexes into `words`), saying `said`.
+// A reader stores words in the order of its file: the last stored is the one
+// whose line makes the clash, the others are named beside it.
+void FoundWords(FindingSink &sink, const std::vector<StoredWord> &words, const std::vector<size_t> &group,
+                const QString &said)
+{
+    const size_t last = *std::max_element(group.begin(), group.end(), [&words](size_t a, size_t b) {
+        return words[a].rowid < words[b].rowid;
+    });
+    Finding finding{u"Vocabulary"_s, words[last].rowid, u"word"_s, -1, words[last].written, said,
+                    u"Table Vocabulary: "_s + said + u"."_s, {}};
+    for (const size_t i : group)
+        if (i != last)
+            finding.alsoRows.push_back(words[i].rowid);
+    sink.found(finding);
+}
+
+std::vector<NamedWord> NamedWords(const std::vector<StoredWord> &words, const std::vector<size_t> &group)
+{
+    std::vector<NamedWord> named;
+    for (const size_t i : group)
+        named.push_back({words[i].word, words[i].type, words[i].number, words[i].typeName});
+    return named;
+}
+
 } // namespace
 
 QString ListedWords(const std::vector<NamedWord> &words)
@@ -50,81 +91,40 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, Finding
     sink.progress(u"Verifying Vocabulary for words the same in their first "_s + QString::number(length)
                       + u" letters"_s,
                   false);
-    // In the order the engine reads them, which decides what a typed word is.
-    std::vector<StoredWord> words;
+    const std::vector<StoredWord> words = StoredWordsInEngineOrder(db);
     std::vector<adventure::WordMeaning> meanings;
-    // One row at a time: the words are kept as StoredWord alone.
-    db.forEachRow(u"SELECT word, voctypen, vocnum, voctype, rowid FROM Vocabulary WHERE word IS NOT NULL AND "
-                  u"word <> '' ORDER BY voctypen, vocnum, word"_s,
-                  {}, [&](const std::vector<QVariant> &row) {
-                      const QString written = row[0].toString();
-                      words.push_back({core::FoldLetters(written), row[1].toInt(), row[2].toInt(), row[3].toString(),
-                                       row[4].toLongLong(), written});
-                      meanings.push_back({words.back().word, words.back().type, words.back().number});
-                  });
-    for (const std::vector<size_t> &positions : adventure::WordsNotToldApart(meanings, length)) {
-        std::vector<const StoredWord *> group;
-        std::vector<NamedWord> named;
-        for (const size_t i : positions) {
-            group.push_back(&words[i]);
-            named.push_back({words[i].word, words[i].type, words[i].number, words[i].typeName});
-        }
-        // A reader stores words in the order of its file: the last stored
-        // is the one whose line makes the clash.
-        const StoredWord *last =
-            *std::max_element(group.begin(), group.end(), [](const StoredWord *a, const StoredWord *b) {
-                return a->rowid < b->rowid;
-            });
-        const QString said = ListedWords(named) + u" are the same in their first "_s + QString::number(length)
-                             + u" letters, all the engine reads of a typed word: the player cannot type them apart"_s;
-        Finding finding{u"Vocabulary"_s, last->rowid, u"word"_s, -1, last->written, said,
-                        u"Table Vocabulary: "_s + said + u"."_s, {}};
-        for (const StoredWord *w : group)
-            if (w != last)
-                finding.alsoRows.push_back(w->rowid);
-        sink.found(finding);
-    }
+    for (const StoredWord &w : words)
+        meanings.push_back({w.word, w.type, w.number});
+    for (const std::vector<size_t> &positions : adventure::WordsNotToldApart(meanings, length))
+        FoundWords(sink, words, positions,
+                   ListedWords(NamedWords(words, positions)) + u" are the same in their first "_s
+                       + QString::number(length)
+                       + u" letters, all the engine reads of a typed word: the player cannot type them apart"_s);
 }
 
 void CheckWordsGivenTwice(core::Connection &db, FindingSink &sink)
 {
     sink.progress(u"Verifying Vocabulary for words given twice"_s, false);
-    // In the order the engine reads them: a word's first row is the one it finds.
-    std::vector<StoredWord> words;
+    // A word's first row in the engine's order is the one it finds.
+    const std::vector<StoredWord> words = StoredWordsInEngineOrder(db);
     QHash<QString, std::vector<size_t>> byWordAndType;
     QStringList order;
-    db.forEachRow(u"SELECT word, voctypen, vocnum, voctype, rowid FROM Vocabulary WHERE word IS NOT NULL AND "
-                  u"word <> '' ORDER BY voctypen, vocnum, word"_s,
-                  {}, [&](const std::vector<QVariant> &row) {
-                      const QString written = row[0].toString();
-                      words.push_back({core::FoldLetters(written), row[1].toInt(), row[2].toInt(), row[3].toString(),
-                                       row[4].toLongLong(), written});
-                      const QString key = words.back().word + u'\n' + QString::number(words.back().type);
-                      auto &rows = byWordAndType[key];
-                      if (rows.empty())
-                          order << key;
-                      rows.push_back(words.size() - 1);
-                  });
+    for (size_t i = 0; i < words.size(); ++i) {
+        const QString key = words[i].word + u'\n' + QString::number(words[i].type);
+        auto &rows = byWordAndType[key];
+        if (rows.empty())
+            order << key;
+        rows.push_back(i);
+    }
     for (const QString &key : std::as_const(order)) {
         const std::vector<size_t> &rows = byWordAndType[key];
         if (rows.size() < 2)
             continue;
-        std::vector<NamedWord> named;
-        for (const size_t i : rows)
-            named.push_back({words[i].word, words[i].type, words[i].number, words[i].typeName});
-        const size_t last = *std::max_element(rows.begin(), rows.end(), [&words](size_t a, size_t b) {
-            return words[a].rowid < words[b].rowid;
-        });
         const StoredWord &first = words[rows.front()];
-        const QString said = ListedWords(named) + u" are one word given twice of one type: typing "_s + first.word
-                             + u" always finds "_s + QString::number(first.number)
-                             + u", so the player cannot type the other"_s;
-        Finding finding{u"Vocabulary"_s, words[last].rowid, u"word"_s, -1, words[last].written, said,
-                        u"Table Vocabulary: "_s + said + u"."_s, {}};
-        for (const size_t i : rows)
-            if (i != last)
-                finding.alsoRows.push_back(words[i].rowid);
-        sink.found(finding);
+        FoundWords(sink, words, rows,
+                   ListedWords(NamedWords(words, rows)) + u" are one word given twice of one type: typing "_s
+                       + first.word + u" always finds "_s + QString::number(first.number)
+                       + u", so the player cannot type the other"_s);
     }
 }
 
