@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QRegularExpression>
 
 #define SQLITE_HAS_CODEC 1
@@ -265,48 +264,6 @@ Connection::OpenStatus Connection::open(const QString &path, const QString &key,
     return check == SQLITE_CORRUPT ? OpenStatus::NotADatabase : OpenStatus::Failed;
 }
 
-namespace {
-
-// Whether the engine's last error on `db` was a write the disk refused
-// (full, or past the size the system allows a file).
-bool diskRefusedWrite(sqlite3 *db)
-{
-    switch (sqlite3_extended_errcode(db)) {
-    case SQLITE_FULL:
-    case SQLITE_IOERR_WRITE:
-    case SQLITE_IOERR_FSYNC:
-    case SQLITE_IOERR_DIR_FSYNC:
-    case SQLITE_IOERR_TRUNCATE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Why the disk refused a write on `db`, in the system's words where it
-// said any ("No space left on device"), else the engine's. The engine keeps
-// no system error for a write the disk took in part, which only a full disk
-// does: that is said as the system says a full disk.
-QString diskReason(sqlite3 *db, int rc)
-{
-    const int code = sqlite3_system_errno(db);
-    if (code == 0 && sqlite3_extended_errcode(db) == SQLITE_FULL)
-        return qt_error_string(ENOSPC);
-    return code != 0 ? qt_error_string(code) : engineMessage(db, rc);
-}
-
-QMutex g_diskRefusalLock;
-DiskRefusal g_diskRefusal;
-
-// Keeps the disk's refusal of a write on `path` for LastDiskRefusal.
-QString noteDiskRefusal(const QString &path, const QString &reason)
-{
-    const QMutexLocker locker(&g_diskRefusalLock);
-    g_diskRefusal = {g_diskRefusal.count + 1, path, reason};
-    return reason;
-}
-
-} // namespace
 
 bool Connection::create(const QString &path, const QString &key, QString *error)
 {
@@ -350,12 +307,6 @@ bool Connection::create(const QString &path, const QString &key, QString *error)
     }
     setPageCache(m_db);
     return true;
-}
-
-DiskRefusal LastDiskRefusal()
-{
-    const QMutexLocker locker(&g_diskRefusalLock);
-    return g_diskRefusal;
 }
 
 void Connection::close()

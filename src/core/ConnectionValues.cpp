@@ -1,8 +1,12 @@
 #include "ConnectionValues.h"
 
 #include "AdoTypes.h"
+#include "Connection.h"
 
 #include <QDateTime>
+#include <QMutex>
+
+#include <cerrno>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -67,6 +71,53 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
     default:
         return QVariant();
     }
+}
+
+// Whether the engine's last error on `db` was a write the disk refused
+// (full, or past the size the system allows a file).
+bool diskRefusedWrite(sqlite3 *db)
+{
+    switch (sqlite3_extended_errcode(db)) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why the disk refused a write on `db`, in the system's words where it
+// said any ("No space left on device"), else the engine's. The engine keeps
+// no system error for a write the disk took in part, which only a full disk
+// does: that is said as the system says a full disk.
+QString diskReason(sqlite3 *db, int rc)
+{
+    const int code = sqlite3_system_errno(db);
+    if (code == 0 && sqlite3_extended_errcode(db) == SQLITE_FULL)
+        return qt_error_string(ENOSPC);
+    return code != 0 ? qt_error_string(code) : engineMessage(db, rc);
+}
+
+namespace {
+QMutex g_diskRefusalLock;
+DiskRefusal g_diskRefusal;
+} // namespace
+
+// Keeps the disk's refusal of a write on `path` for LastDiskRefusal.
+QString noteDiskRefusal(const QString &path, const QString &reason)
+{
+    const QMutexLocker locker(&g_diskRefusalLock);
+    g_diskRefusal = {g_diskRefusal.count + 1, path, reason};
+    return reason;
+}
+
+DiskRefusal LastDiskRefusal()
+{
+    const QMutexLocker locker(&g_diskRefusalLock);
+    return g_diskRefusal;
 }
 
 } // namespace orvix::core

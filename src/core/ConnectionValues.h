@@ -18,4 +18,13 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 // Column `i` of the statement's current row, as stored.
 QVariant columnValue(sqlite3_stmt *stmt, int i);
 
+// Whether the engine's last error on `db` was a write the disk refused
+// (full, or past the size the system allows a file).
+bool diskRefusedWrite(sqlite3 *db);
+// Why the disk refused a write on `db`, in the system's words where it said
+// any, else the engine's.
+QString diskReason(sqlite3 *db, int rc);
+// Keeps the disk's refusal of a write on `path` for LastDiskRefusal; gives `reason`.
+QString noteDiskRefusal(const QString &path, const QString &reason);
+
 } // namespace orvix::core
