@@ -18,6 +18,7 @@ void Recorder::begin(quint32 randomStart)
     m_walk = Walkthrough{};
     m_walk.randomStart = randomStart;
     m_walk.openingRecorded = true;
+    m_forgotten = 0;
     m_pending.clear();
     m_started = true;
 }
@@ -74,6 +75,14 @@ void Recorder::inputTaken(engine::TakenInput kind, const QString &text)
     case engine::TakenInput::TimeOut: step.kind = StepKind::TimeOut; break;
     }
     m_walk.steps.push_back(std::move(step));
+}
+
+void Recorder::forgetAllButLast()
+{
+    if (m_walk.steps.size() < 2)
+        return;
+    m_forgotten += m_walk.steps.size() - 1;
+    m_walk.steps.erase(m_walk.steps.begin(), m_walk.steps.end() - 1);
 }
 
 void Recorder::dialogChosen(const engine::SavedGameChoice &choice)

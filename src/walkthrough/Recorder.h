@@ -39,9 +39,14 @@ public:
     // it belongs to.
     void closeAnswer();
 
-    // The steps so far.
-    std::size_t stepCount() const { return m_walk.steps.size(); }
-    const Step &step(std::size_t i) const { return m_walk.steps.at(i); }
+    // The steps so far (those let go of included in the count).
+    std::size_t stepCount() const { return m_forgotten + m_walk.steps.size(); }
+    // Step `i`, of those not let go of.
+    const Step &step(std::size_t i) const { return m_walk.steps.at(i - m_forgotten); }
+    // Lets go of every step but the last: a replay takes each step as it
+    // ends, and a long one would otherwise hold every answer twice.
+    // walkthrough() then holds only the steps kept.
+    void forgetAllButLast();
     const QString &opening() const { return m_walk.opening; }
 
     // The game played since begin() as a walkthrough of the adventure `who`.
@@ -49,6 +54,7 @@ public:
 
 private:
     Walkthrough m_walk;
+    std::size_t m_forgotten = 0; // steps let go of, before those in m_walk
     QString m_pending; // the screen's text since the last input
     bool m_started = false;
 };

@@ -332,6 +332,8 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         if (Feed(engine, host, recorder, step)) {
             recorder.closeAnswer();
             now = recorder.step(recorder.stepCount() - 1);
+            // The turn keeps what it needs of the step: the recorder need not.
+            recorder.forgetAllButLast();
         } else {
             // The input stays in the walkthrough as it was: the author decides.
             now = step;
