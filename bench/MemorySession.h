@@ -62,12 +62,26 @@ struct MemorySession
     QString recorded; // the folder the walkthroughs are recorded in
     int entries = 0;
     int walks = 0, turns = 0, replays = 0, typedTurns = 0;
+    // The turns of the one long walkthrough an export proves alone.
+    int longTurns = 0;
 
     static MemorySession In(const QString &folder, int entries)
     {
         return {folder + u"/Game.sce"_s, folder + u"/Game.tqx"_s, folder + u"/Out.sce"_s, folder + u"/Out.txt"_s,
                 folder + u"/recorded"_s, entries,
-                sized(10, 2), turnsOfEach(), sized(3, 1), sized(200, 10)};
+                sized(10, 2), turnsOfEach(), sized(3, 1), sized(200, 10), longTurnsOf()};
+    }
+
+    // The folders the long walkthroughs are recorded in: one that plays
+    // alike on the read-back, one that answers otherwise from turn 10 on.
+    QString longAlike() const { return recorded + u"/long-alike"_s; }
+    QString longDiffering() const { return recorded + u"/long-differing"_s; }
+
+    // 60,000 turns, or BENCH_LONG_TURNS.
+    static int longTurnsOf()
+    {
+        const int asked = qEnvironmentVariableIntValue("BENCH_LONG_TURNS");
+        return asked > 0 ? asked : sized(60000, 30);
     }
 
     // The turns of each walkthrough: 5,000 as a long test play is, or
@@ -95,6 +109,39 @@ inline QString SessionCommand(int walk, int turn)
 
 // The locations an ORV game can play (Run & Test refuses more).
 constexpr int kPlayableLocations = 252;
+
+// The first location whose text the author gives a ";", which the PC ORV
+// source cannot hold: the export leaves those texts out, and the read-back
+// answers otherwise wherever one is shown.
+constexpr int kFirstLeftOutLocation = 9;
+
+// Gives the locations from kFirstLeftOutLocation on a text with a ";", as
+// an author editing them would.
+inline void GiveLocationsASemicolon(orvix::core::Connection &db)
+{
+    db.execute(
+        u"UPDATE Locations SET locdesc = locdesc || ' A sign reads: keep out; danger.' WHERE locnum >= ?"_s,
+        {kFirstLeftOutLocation});
+}
+
+// Command `turn` (from 0) of a long walkthrough. Alike: between locations
+// 0 and 1 (whose texts the export keeps), taking things. Differing: eight
+// steps north to location 8 and a GET, then from turn 10 on between
+// locations 9 and 10, whose texts it leaves out: every answer differs.
+inline QString LongCommand(bool differing, int turn)
+{
+    if (!differing) {
+        static const QString cycle[] = {u"N"_s, u"GET O3"_s, u"S"_s, u"E"_s, u"GET O1"_s};
+        return cycle[turn % 5];
+    }
+    if (turn < kFirstLeftOutLocation - 1)
+        return u"N"_s;
+    if (turn == kFirstLeftOutLocation - 1)
+        return u"GET O1"_s;
+    if (turn == kFirstLeftOutLocation)
+        return u"N"_s; // into location 9
+    return (turn - kFirstLeftOutLocation) % 2 == 1 ? u"N"_s : u"S"_s; // to 10 and back
+}
 
 // Nouns up to `count` words in all, synonyms of the objects' nouns.
 inline void AddWords(int count)
@@ -160,7 +207,46 @@ inline bool RecordWalkthroughs(const MemorySession &s)
             return false;
         }
     }
+    // The long walkthroughs, on the game as the session gives its
+    // locations a ";" before their exports.
+    for (const bool differing : {false, true}) {
+        const QString folder = differing ? s.longDiffering() : s.longAlike();
+        QDir().mkpath(folder);
+        const QString copy = folder + u"/"_s + QFileInfo(s.adventure).fileName();
+        if (!QFile::copy(game, copy))
+            return false;
+        {
+            core::Connection db;
+            if (db.open(copy, core::DerivedPassword(copy)) != core::Connection::OpenStatus::Ok)
+                return false;
+            GiveLocationsASemicolon(db);
+        }
+        QStringList lines;
+        for (int t = 0; t < s.longTurns; ++t)
+            lines << LongCommand(differing, t);
+        const QString path = RecordWalkthrough(copy, differing ? u"long differing"_s : u"long alike"_s, lines);
+        if (path.isEmpty() || !QFile::remove(copy))
+            return false;
+    }
     return QFile::remove(game);
+}
+
+// Puts the long walkthrough (`differing` or alike) beside the session's
+// adventure, or takes both away; true when they stand as asked.
+inline bool PlaceLongWalkthrough(const MemorySession &s, std::optional<bool> differing)
+{
+    const QString folder = QFileInfo(s.adventure).absolutePath();
+    bool ok = true;
+    for (const bool which : {false, true})
+        for (const QFileInfo &walk :
+             QDir(which ? s.longDiffering() : s.longAlike()).entryInfoList({u"*.walk"_s}, QDir::Files)) {
+            const QString there = folder + u'/' + walk.fileName();
+            if (differing == which)
+                ok = (QFileInfo::exists(there) || QFile::copy(walk.filePath(), there)) && ok;
+            else
+                ok = (!QFileInfo::exists(there) || QFile::remove(there)) && ok;
+        }
+    return ok;
 }
 
 // Puts the recorded walkthroughs beside the session's adventure, or takes
@@ -420,7 +506,9 @@ public:
     // File > Export in format `option` to `target`, read back; with
     // `walks`, the walkthroughs beside are replayed on the read-back. The
     // peak of a `repeated` export is kept, to set the exports side by side.
-    void exportStep(const char *name, int option, const QString &target, bool walks, bool repeated = false)
+    // `check`, when given, is told the export's status besides.
+    void exportStep(const char *name, int option, const QString &target, bool walks, bool repeated = false,
+                    const std::function<void(const QString &)> &check = {})
     {
         step(name, [&] {
             const QString status = RunPortDialog(window, answers, u"mnuFileExport"_s, option, target, QString());
@@ -433,6 +521,8 @@ public:
                 fail(walks ? "the export did not replay the walkthroughs on its read-back:"
                            : "the export replayed walkthroughs that were taken away:",
                      status);
+            if (check)
+                check(status);
         });
         if (repeated)
             m_repeated.push_back(ok && !m_steps.empty() ? m_steps.back().after.hwm : -1);
@@ -449,12 +539,23 @@ public:
     long peak() const
     {
         long most = MemoryNow().hwm;
-        for (const StepFigures &f : m_steps)
-            most = std::max(most, f.after.hwm);
+        for (std::size_t i = 0; i < m_steps.size(); ++i)
+            if (std::find(m_longSteps.begin(), m_longSteps.end(), i) == m_longSteps.end())
+                most = std::max(most, m_steps[i].after.hwm);
         return most;
     }
     // The peak of the `i`-th repeated PC ORV export; -1 when it did not run.
     long exportPeak(size_t i) const { return i < m_repeated.size() ? m_repeated[i] : -1; }
+    // The step just run was the export with the long walkthrough that
+    // plays alike (`differing` false) or otherwise: its peak is kept.
+    // Such a step is judged by its own target, not in the session's peak.
+    void markLong(bool differing)
+    {
+        m_long[differing ? 1 : 0] = ok && !m_steps.empty() ? m_steps.back().after.hwm : -1;
+        if (!m_steps.empty())
+            m_longSteps.push_back(m_steps.size() - 1);
+    }
+    long longExportPeak(bool differing) const { return m_long[differing ? 1 : 0]; }
 
     void print() const
     {
@@ -482,6 +583,8 @@ private:
     };
     std::vector<StepFigures> m_steps;
     std::vector<long> m_repeated;
+    long m_long[2] = {-1, -1};
+    std::vector<std::size_t> m_longSteps; // the steps markLong marked
 };
 
 // The display the sessions run on: an Xvfb display of their own (with a

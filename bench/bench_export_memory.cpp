@@ -7,7 +7,10 @@
 // walkthroughs of 5,000 turns beside the adventure replayed three times; then
 // File > Export to PC ORV four times, the first and the last with the
 // walkthroughs beside (each export replays them on its read-back), the two
-// between without; last, File > Import of the source again with the
+// between without; then, the texts of some locations given a ";" (which
+// the source cannot hold), File > Export to PC ORV with one walkthrough of
+// 60,000 turns beside, that plays alike on the read-back, and again with
+// one that answers otherwise from turn 10 on; last, File > Import of the source again with the
 // walkthroughs beside it, which replays them on the new adventure. The walkthroughs are recorded beforehand on the same
 // source's import, by another process, so that every replay plays as
 // recorded.
@@ -23,13 +26,15 @@
 // machine must hold.
 //
 // Targets: the session's peak under 100 MB (102,400 KiB) at 20,000 entries,
-// with either vocabulary; the fourth PC ORV export's peak within 2 MB of the
+// with either vocabulary (the exports with a long walkthrough aside); the fourth PC ORV export's peak within 2 MB of the
 // first's (repeated exports do not pile up). Exports that pile up rise in
 // every session; a rise one session shows and another does not follows what
 // ran beside it (pages the system took back from the first export, given
 // again later). So the rise is judged by the least of the sessions': the
 // target is missed only when every session rose by more than 2 MB (two
-// sessions at least; every session's rise is printed).
+// sessions at least; every session's rise is printed). The exports with
+// one long walkthrough beside peak within 64 MB of the export with none,
+// in every session: the proof keeps what a verdict needs of a turn.
 // The floor is the memory of the same process with the main window shown
 // and nothing open: what the program holds before any work, against which
 // the ratio is given.
@@ -37,6 +42,7 @@
 //   bench_export_memory [rounds] [entries ...]   (default 2 rounds, 20000
 //   entries; the targets are judged at 20000; exit 2 when one is missed)
 //   BENCH_TURNS=n: n turns in each walkthrough instead of 5,000
+//   BENCH_LONG_TURNS=n: n turns in the long walkthroughs instead of 60,000
 
 #include "ExportBench.h"
 #include "ImportBench.h"
@@ -74,6 +80,9 @@ constexpr int kWordCounts[] = {2000, 8000};
 constexpr long kTargetKiB = bench::KiBOfMB(100);
 // How much more than the first of the repeated exports the last may take.
 constexpr long kRepeatSlackKiB = bench::KiBOfMB(2);
+// How much more than the export with no walkthrough beside the export with
+// one long walkthrough may take.
+constexpr long kLongSlackKiB = bench::KiBOfMB(64);
 
 // The source and the walkthroughs of the session, written by a process of
 // its own so that nothing it held counts in a session's peak. True when
@@ -184,6 +193,33 @@ void ImportAgainBeside(bench::SessionRun &run)
     });
 }
 
+// The author gives some locations a ";" (which the PC ORV source cannot
+// hold), then exports to PC ORV with one long walkthrough beside: one that
+// plays alike on the read-back, then one that answers otherwise from turn
+// 10 on, every turn then proven.
+void LongWalkthroughExports(bench::SessionRun &run)
+{
+    const bench::MemorySession &s = run.session;
+    if (!bench::PlaceWalkthroughs(s, false))
+        run.fail("the walkthroughs cannot be moved:", s.adventure);
+    bench::GiveLocationsASemicolon(core::AdventureConnection());
+    for (const bool differing : {false, true}) {
+        if (!bench::PlaceLongWalkthrough(s, differing))
+            run.fail("the long walkthrough cannot be placed beside the adventure:", s.adventure);
+        const QString want = differing ? QString::number(s.longTurns - bench::kFirstLeftOutLocation)
+                                             + u" turns answer otherwise"_s
+                                       : u": answers on the read-back as on the adventure"_s;
+        run.exportStep(differing ? "File > Export to PC ORV, a long one differing"
+                                 : "File > Export to PC ORV, a long one alike",
+                       1, s.sce, true, false, [&](const QString &status) {
+                           if (!status.contains(want) || status.contains(u"unexplained"_s))
+                               run.fail("the long walkthrough was not proven as it plays:", status);
+                       });
+        run.markLong(differing);
+    }
+    bench::PlaceLongWalkthrough(s, std::nullopt);
+}
+
 // The steps from Run & Test on: the game played, the walkthroughs replayed,
 // the exports repeated with and without the walkthroughs beside.
 void PlayingSteps(bench::SessionRun &run)
@@ -213,6 +249,7 @@ void PlayingSteps(bench::SessionRun &run)
                                  : "File > Export to PC ORV, none beside",
                        1, s.sce, withWalks, true);
     }
+    LongWalkthroughExports(run);
     ImportAgainBeside(run);
 }
 
@@ -241,7 +278,8 @@ int RunSession(int argc, char **argv, const bench::MemorySession &s, const QStri
     window->close();
     run.print();
     std::ofstream(QFile::encodeName(result).constData())
-        << run.peak() << ' ' << run.floorKiB << ' ' << run.exportPeak(0) << ' ' << run.exportPeak(3) << '\n';
+        << run.peak() << ' ' << run.floorKiB << ' ' << run.exportPeak(0) << ' ' << run.exportPeak(3) << ' '
+        << run.exportPeak(1) << ' ' << run.longExportPeak(false) << ' ' << run.longExportPeak(true) << '\n';
     std::fflush(nullptr);
     return ok && run.ok ? 0 : 1;
 }
@@ -273,6 +311,9 @@ bool SessionApart(int argc, char **argv, const bench::MemorySession &s, const QS
 struct Peaks
 {
     std::vector<double> peak, floor, ratio, firstExport, lastExport;
+    // The export with none beside, and those with the long walkthrough
+    // that plays alike and otherwise.
+    std::vector<double> noneBeside, longAlike, longDiffering;
 };
 
 // Runs the sessions of one size and vocabulary; false when one failed.
@@ -288,13 +329,19 @@ bool RunSessions(int argc, char **argv, const bench::MemorySession &s, int words
         if (!SessionApart(argc, argv, s, result))
             return false;
         std::ifstream in(QFile::encodeName(result).constData());
-        long peak = -1, floor = -1, first = -1, last = -1;
-        in >> peak >> floor >> first >> last;
+        long peak = -1, floor = -1, first = -1, last = -1, none = -1, alike = -1, differing = -1;
+        in >> peak >> floor >> first >> last >> none >> alike >> differing;
         out.peak.push_back(double(peak));
         out.floor.push_back(double(floor));
         out.ratio.push_back(floor > 0 ? double(peak) / double(floor) : 0);
         out.firstExport.push_back(double(first));
         out.lastExport.push_back(double(last));
+        out.noneBeside.push_back(double(none));
+        out.longAlike.push_back(double(alike));
+        out.longDiffering.push_back(double(differing));
+        std::printf("export with none beside %ld KiB; with one %d-turn walkthrough alike %+ld KiB, "
+                    "differing from turn 10 %+ld KiB\n",
+                    none, s.longTurns, alike - none, differing - none);
     }
     const bench::Figures p = bench::figuresOf(out.peak), f = bench::figuresOf(out.floor);
     std::printf("session peak (VmHWM, %d sessions): median %.0f KiB, min %.0f KiB, max %.0f KiB\n", rounds,
@@ -328,6 +375,24 @@ void Judge(bench::Verdicts &verdicts, std::map<int, Peaks> &byWords)
         if (p.firstExport.size() < 2 && verdicts.ran(20000) && !bench::checkRun()) {
             verdicts.notJudged(repeated, "one session: a rise is judged across two at least");
             continue;
+        }
+        for (const bool differing : {false, true}) {
+            const std::string name = bench::format(
+                "the export with one long walkthrough %s within %ld KiB of the export without, every session, "
+                "%d words",
+                differing ? "differing from turn 10 on" : "playing alike", kLongSlackKiB, words);
+            verdicts.judge({20000}, name, [&] {
+                const std::vector<double> &with = differing ? p.longDiffering : p.longAlike;
+                double most = -1e18;
+                bool ran = !with.empty();
+                for (size_t i = 0; i < with.size(); ++i) {
+                    ran = ran && with[i] >= 0 && p.noneBeside[i] >= 0;
+                    most = std::max(most, with[i] - p.noneBeside[i]);
+                }
+                return bench::Verdicts::Outcome{ran ? bench::format("%+.0f KiB the most of the sessions'", most)
+                                                    : std::string("a session did not reach it"),
+                                                ran && most <= kLongSlackKiB};
+            });
         }
         verdicts.judge({20000}, repeated, [&] {
             double least = 1e18;

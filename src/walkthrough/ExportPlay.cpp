@@ -55,17 +55,45 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
             ++out.unreplayable;
             continue;
         }
+        // A run of turns one after another with the same verdict is one
+        // line: a long walkthrough that parts early would otherwise list
+        // the same words for every turn after.
         QStringList found;
-        for (std::size_t t = 0; t < judged.verdicts.size(); ++t)
-            if (judged.verdicts[t].kind != Verdict::Kind::Same)
-                found << u"    turn "_s + QString::number(judged.written.turns[t].number) + u" ("_s
-                             + InputText(judged.written.turns[t]) + u"): "_s
-                             + VerdictText(judged.verdicts[t], judged, t, proof.causes());
+        int otherwise = 0;
+        std::size_t runFirst = 0, runLast = 0;
+        QString runText;
+        const auto endRun = [&] {
+            if (runText.isEmpty())
+                return;
+            const Turn &first = judged.written.turns[runFirst];
+            if (runFirst == runLast)
+                found << u"    turn "_s + QString::number(first.number) + u" ("_s + InputText(first) + u"): "_s
+                             + runText;
+            else
+                found << u"    turns "_s + QString::number(first.number) + u" to "_s
+                             + QString::number(judged.written.turns[runLast].number) + u" ("_s
+                             + QString::number(runLast - runFirst + 1) + u" turns): "_s + runText;
+            runText.clear();
+        };
+        for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
+            if (judged.verdicts[t].kind == Verdict::Kind::Same)
+                continue;
+            ++otherwise;
+            QString text = VerdictText(judged.verdicts[t], judged, t, proof.causes());
+            if (!runText.isEmpty() && t == runLast + 1 && text == runText) {
+                runLast = t;
+                continue;
+            }
+            endRun();
+            runFirst = runLast = t;
+            runText = std::move(text);
+        }
+        endRun();
         out.lines << u"  "_s + name
-                         + (found.isEmpty() ? u": answers on the read-back as on the adventure"_s
-                                            : u": "_s + QString::number(found.size())
-                                                  + (found.size() == 1 ? u" turn answers"_s : u" turns answer"_s)
-                                                  + u" otherwise"_s);
+                         + (otherwise == 0 ? u": answers on the read-back as on the adventure"_s
+                                           : u": "_s + QString::number(otherwise)
+                                                 + (otherwise == 1 ? u" turn answers"_s : u" turns answer"_s)
+                                                 + u" otherwise"_s);
         out.lines << found;
         if (judged.unexplained())
             ++out.unexplained;

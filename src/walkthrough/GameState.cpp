@@ -6,6 +6,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include <vector>
 
@@ -67,6 +69,78 @@ int32_t Unzigzag(uint32_t n)
     return int32_t(n >> 1) ^ -int32_t(n & 1);
 }
 
+void PutNumber64(QByteArray &out, uint64_t n)
+{
+    while (n >= 0x80) {
+        out.append(char(0x80 | (n & 0x7F)));
+        n >>= 7;
+    }
+    out.append(char(n));
+}
+
+uint64_t TakeNumber64(const QByteArray &in, qsizetype &at)
+{
+    uint64_t n = 0;
+    for (int shift = 0; at < in.size() && shift < 70; shift += 7) {
+        const auto byte = uint8_t(in.at(at++));
+        n |= uint64_t(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    return n;
+}
+
+// The dice as words and back: the generator is a plain array of its state
+// and its place in it, copied as its bytes.
+static_assert(std::is_trivially_copyable_v<std::mt19937>);
+constexpr std::size_t kDiceWords = (sizeof(std::mt19937) + sizeof(uint64_t) - 1) / sizeof(uint64_t);
+
+std::vector<uint64_t> DiceWords(const std::mt19937 &dice)
+{
+    std::vector<uint64_t> words(kDiceWords, 0);
+    std::memcpy(words.data(), &dice, sizeof(dice));
+    return words;
+}
+
+std::mt19937 DiceOf(const std::vector<uint64_t> &words)
+{
+    std::mt19937 dice;
+    if (words.size() == kDiceWords)
+        std::memcpy(static_cast<void *>(&dice), words.data(), sizeof(dice));
+    return dice;
+}
+
+enum DiceMark : char { kNoDice = 0, kWholeDice = 1, kChangedDice = 2 };
+
+// `now` packed against `before`: empty when they are the same.
+QByteArray PackedDice(const std::optional<std::mt19937> &now, const std::optional<std::mt19937> &before, bool first)
+{
+    QByteArray out;
+    if (!first && now == before)
+        return out;
+    if (!now) {
+        out.append(kNoDice);
+        return out;
+    }
+    const std::vector<uint64_t> words = DiceWords(*now);
+    if (first || !before) {
+        out.append(kWholeDice);
+        for (const uint64_t w : words)
+            PutNumber64(out, w);
+        return out;
+    }
+    out.append(kChangedDice);
+    const std::vector<uint64_t> was = DiceWords(*before);
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (words[i] != was[i]) {
+            PutNumber64(out, i - last);
+            PutNumber64(out, words[i]);
+            last = i + 1;
+        }
+    return out;
+}
+
 } // namespace
 
 void PositionTrail::add(std::size_t step, const engine::GamePosition &p)
@@ -95,8 +169,8 @@ void PositionTrail::add(std::size_t step, const engine::GamePosition &p)
     }
     e.numbers.squeeze();
     e.texts.shrink_to_fit();
-    if (first || p.dice != m_last.dice)
-        e.dice = std::make_shared<const std::optional<std::mt19937>>(p.dice);
+    e.dice = PackedDice(p.dice, m_last.dice, first);
+    e.dice.squeeze();
     m_entries.push_back(std::move(e));
     m_last = p;
 }
@@ -106,7 +180,7 @@ std::size_t PositionTrail::bytes() const
     std::size_t n = m_entries.capacity() * sizeof(Entry);
     for (const Entry &e : m_entries)
         n += std::size_t(e.numbers.capacity()) + e.texts.capacity() * sizeof(e.texts.front())
-             + (e.dice ? sizeof(std::optional<std::mt19937>) : 0);
+             + std::size_t(e.dice.capacity());
     return n;
 }
 
@@ -135,8 +209,31 @@ const engine::GamePosition *PositionTrail::Reader::at(std::size_t step)
                 if (i < m_current.texts.size())
                     m_current.texts[i] = text;
         }
-        if (e.dice)
-            m_current.dice = *e.dice;
+        if (!e.dice.isEmpty()) {
+            qsizetype d = 1;
+            switch (e.dice.front()) {
+            case kNoDice:
+                m_current.dice.reset();
+                m_diceWords.clear();
+                break;
+            case kWholeDice:
+                m_diceWords.assign(kDiceWords, 0);
+                for (uint64_t &w : m_diceWords)
+                    w = TakeNumber64(e.dice, d);
+                m_current.dice = DiceOf(m_diceWords);
+                break;
+            default:
+                for (std::size_t i = 0; d < e.dice.size();) {
+                    i += std::size_t(TakeNumber64(e.dice, d));
+                    const uint64_t w = TakeNumber64(e.dice, d);
+                    if (i < m_diceWords.size())
+                        m_diceWords[i] = w;
+                    ++i;
+                }
+                m_current.dice = DiceOf(m_diceWords);
+                break;
+            }
+        }
         if (e.step == step)
             return &m_current;
     }

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <random>
 #include <utility>
@@ -51,6 +50,7 @@ public:
         const PositionTrail &m_trail;
         std::size_t m_next = 0;
         engine::GamePosition m_current;
+        std::vector<uint64_t> m_diceWords; // the dice of m_current as words
     };
 
 private:
@@ -60,7 +60,10 @@ private:
         bool whole = false;  // `numbers` holds every number, else the changed ones
         QByteArray numbers;  // packed: the gap to each changed number and its value
         std::vector<std::pair<int, QString>> texts; // the texts that changed
-        std::shared_ptr<const std::optional<std::mt19937>> dice; // null: unchanged
+        // The dice, packed as the numbers are: empty when unchanged, else a
+        // mark (none, whole, changed words) and the words. Most turns only
+        // move the generator's place, not its 5,000 bytes.
+        QByteArray dice;
     };
     std::vector<Entry> m_entries;
     engine::GamePosition m_last; // the last added: the next is kept against it

@@ -309,6 +309,9 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
                const ReplayOptions &options, const AdventureIdentity &who, ReplayOutcome &out)
 {
     recorder.closeAnswer();
+    // Reserved whole: a long walkthrough's turns would otherwise be held
+    // twice while the vector grows.
+    out.turns.reserve(walk.steps.size() + 1);
     Step opening;
     opening.answer = walk.opening;
     opening.recorded = walk.openingRecorded;

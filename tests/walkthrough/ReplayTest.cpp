@@ -612,4 +612,37 @@ TEST(ExportPlay, EachTurnAnsweredOtherwiseIsExplainedByItsReportLineOrUnexplaine
                                         u"  garden: answers on the read-back as on the adventure"_s}));
 }
 
+// Turns one after another with the same verdict stand on one line; a turn
+// apart from them, or with another verdict, on its own.
+TEST(ExportPlay, ARunOfTurnsWithOneVerdictIsOneLine)
+{
+    const QString written = WriteTiny();
+    const QString walk = orvix::test::writeFile(tempPath(u"Tiny - lamp.walk"_s),
+                                                "LIGHT LAMP\nLIGHT LAMP\nLIGHT LAMP\nLOOK\nLIGHT LAMP\nOPEN BOX\nY\n");
+    QString error;
+    ASSERT_TRUE(AcceptReplay(walk, ReplayFile(walk, written), &error)) << error.toStdString();
+    orvix::test::AdventureFixture other = orvix::test::TinyOrvAdventure();
+    other.message(1, u"The lamp flickers."_s);
+    other.message(5, u"The lid flies off."_s);
+    other.setting(u"advname"_s, u"Tiny"_s);
+    const QString readBack = other.write(tempPath(u"scratch/ReadBack.tqx"_s), &error);
+    ASSERT_FALSE(readBack.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    const auto changed = [](int n, const QString &was, const QString &now) {
+        return Cause{u"1 texts changed: Message "_s + QString::number(n),
+                     {orvix::core::RowChange{u"messages"_s, {{u"msgnum"_s, n}}, {{u"msgmsg"_s, was}}, {{u"msgmsg"_s, now}}}},
+                     0, {}};
+    };
+    const ExportPlay played = JudgeWalkthroughsOnReadBack(
+        written, readBack,
+        {changed(1, u"The lamp glows brightly."_s, u"The lamp flickers."_s),
+         changed(5, u"The box creaks open."_s, u"The lid flies off."_s)});
+    EXPECT_EQ(played.lines, (QStringList{u"The author's walkthroughs, replayed on the read-back:"_s,
+                                         u"  lamp: 5 turns answer otherwise"_s,
+                                         u"    turns 1 to 3 (3 turns): explained by \"1 texts changed: Message 1\""_s,
+                                         u"    turn 5 (> LIGHT LAMP): explained by \"1 texts changed: Message 1\""_s,
+                                         u"    turn 7 (>> Y): explained by \"1 texts changed: Message 5\""_s}))
+        << played.lines.join(u'\n').toStdString();
+}
+
 } // namespace
