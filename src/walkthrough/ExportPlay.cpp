@@ -59,36 +59,39 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
         // line: a long walkthrough that parts early would otherwise list
         // the same words for every turn after.
         QStringList found;
-        int otherwise = 0;
         std::size_t runFirst = 0, runLast = 0;
         QString runText;
         const auto endRun = [&] {
             if (runText.isEmpty())
                 return;
-            const Turn &first = judged.written.turns[runFirst];
-            if (runFirst == runLast)
-                found << u"    turn "_s + QString::number(first.number) + u" ("_s + InputText(first) + u"): "_s
+            const TurnOtherwise &first = judged.otherwise[runFirst];
+            if (runFirst == runLast) {
+                Turn shown;
+                shown.number = int(first.turn);
+                shown.kind = first.kind;
+                shown.input = first.input;
+                found << u"    turn "_s + QString::number(first.turn) + u" ("_s + InputText(shown) + u"): "_s
                              + runText;
-            else
-                found << u"    turns "_s + QString::number(first.number) + u" to "_s
-                             + QString::number(judged.written.turns[runLast].number) + u" ("_s
+            } else {
+                found << u"    turns "_s + QString::number(first.turn) + u" to "_s
+                             + QString::number(judged.otherwise[runLast].turn) + u" ("_s
                              + QString::number(runLast - runFirst + 1) + u" turns): "_s + runText;
+            }
             runText.clear();
         };
-        for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
-            if (judged.verdicts[t].kind == Verdict::Kind::Same)
-                continue;
-            ++otherwise;
-            QString text = VerdictText(judged.verdicts[t], judged, t, proof.causes());
-            if (!runText.isEmpty() && t == runLast + 1 && text == runText) {
-                runLast = t;
+        for (std::size_t i = 0; i < judged.otherwise.size(); ++i) {
+            const TurnOtherwise &turn = judged.otherwise[i];
+            QString text = VerdictText(judged.verdict(turn), turn, proof.causes());
+            if (!runText.isEmpty() && turn.turn == judged.otherwise[runLast].turn + 1 && text == runText) {
+                runLast = i;
                 continue;
             }
             endRun();
-            runFirst = runLast = t;
+            runFirst = runLast = i;
             runText = std::move(text);
         }
         endRun();
+        const int otherwise = int(judged.otherwise.size());
         out.lines << u"  "_s + name
                          + (otherwise == 0 ? u": answers on the read-back as on the adventure"_s
                                            : u": "_s + QString::number(otherwise)

@@ -143,98 +143,146 @@ QByteArray PackedDice(const std::optional<std::mt19937> &now, const std::optiona
 
 } // namespace
 
+namespace {
+
+enum EntryHolds : char { kWhole = 1, kTexts = 2, kDice = 4 };
+
+void PutText(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    PutNumber64(out, uint64_t(utf8.size()));
+    out.append(utf8);
+}
+
+QString TakeText(const QByteArray &in, qsizetype &at)
+{
+    const auto size = qsizetype(std::min<uint64_t>(TakeNumber64(in, at), uint64_t(in.size() - at)));
+    const QString text = QString::fromUtf8(in.constData() + at, size);
+    at += size;
+    return text;
+}
+
+} // namespace
+
 void PositionTrail::add(std::size_t step, const engine::GamePosition &p)
 {
-    Entry e;
-    e.step = step;
-    const bool first = m_entries.empty();
-    e.whole = first || p.numbers.size() != m_last.numbers.size() || p.texts.size() != m_last.texts.size();
-    if (e.whole) {
-        PutNumber(e.numbers, uint32_t(p.numbers.size()));
+    const bool first = m_count == 0;
+    const bool whole = first || p.numbers.size() != m_last.numbers.size() || p.texts.size() != m_last.texts.size();
+    std::vector<int> texts;
+    for (int i = 0; i < p.texts.size(); ++i)
+        if (whole || p.texts.at(i) != m_last.texts.at(i))
+            texts.push_back(i);
+    const QByteArray dice = PackedDice(p.dice, m_last.dice, first);
+    PutNumber64(m_bytes, step - (first ? 0 : m_lastStep));
+    m_bytes.append(char((whole ? kWhole : 0) | (texts.empty() ? 0 : kTexts) | (dice.isEmpty() ? 0 : kDice)));
+    if (whole) {
+        PutNumber64(m_bytes, p.numbers.size());
         for (const int32_t v : p.numbers)
-            PutNumber(e.numbers, Zigzag(v));
-        for (int i = 0; i < p.texts.size(); ++i)
-            e.texts.emplace_back(i, p.texts.at(i));
+            PutNumber(m_bytes, Zigzag(v));
     } else {
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < p.numbers.size(); ++i)
+            changed += p.numbers[i] != m_last.numbers[i] ? 1 : 0;
+        PutNumber64(m_bytes, changed);
         std::size_t last = 0;
         for (std::size_t i = 0; i < p.numbers.size(); ++i)
             if (p.numbers[i] != m_last.numbers[i]) {
-                PutNumber(e.numbers, uint32_t(i - last));
-                PutNumber(e.numbers, Zigzag(p.numbers[i]));
+                PutNumber64(m_bytes, i - last);
+                PutNumber(m_bytes, Zigzag(p.numbers[i]));
                 last = i + 1;
             }
-        for (int i = 0; i < p.texts.size(); ++i)
-            if (p.texts.at(i) != m_last.texts.at(i))
-                e.texts.emplace_back(i, p.texts.at(i));
     }
-    e.numbers.squeeze();
-    e.texts.shrink_to_fit();
-    e.dice = PackedDice(p.dice, m_last.dice, first);
-    e.dice.squeeze();
-    m_entries.push_back(std::move(e));
+    if (!texts.empty()) {
+        PutNumber64(m_bytes, texts.size());
+        for (const int i : texts) {
+            PutNumber64(m_bytes, uint64_t(i));
+            PutText(m_bytes, p.texts.at(i));
+        }
+    }
+    if (!dice.isEmpty()) {
+        PutNumber64(m_bytes, uint64_t(dice.size()));
+        m_bytes.append(dice);
+    }
+    ++m_count;
+    m_lastStep = step;
     m_last = p;
 }
 
-std::size_t PositionTrail::bytes() const
+void PositionTrail::Reader::apply()
 {
-    std::size_t n = m_entries.capacity() * sizeof(Entry);
-    for (const Entry &e : m_entries)
-        n += std::size_t(e.numbers.capacity()) + e.texts.capacity() * sizeof(e.texts.front())
-             + std::size_t(e.dice.capacity());
-    return n;
+    const QByteArray &in = m_trail.m_bytes;
+    const auto holds = in.at(m_at++);
+    if (holds & kWhole) {
+        m_current.numbers.assign(std::size_t(std::min<uint64_t>(TakeNumber64(in, m_at), uint64_t(in.size()))), 0);
+        for (int32_t &v : m_current.numbers)
+            v = Unzigzag(TakeNumber(in, m_at));
+        m_current.texts.clear();
+    } else {
+        const uint64_t changed = TakeNumber64(in, m_at);
+        std::size_t i = 0;
+        for (uint64_t c = 0; c < changed && m_at < in.size(); ++c) {
+            i += std::size_t(TakeNumber64(in, m_at));
+            const int32_t v = Unzigzag(TakeNumber(in, m_at));
+            if (i < m_current.numbers.size())
+                m_current.numbers[i] = v;
+            ++i;
+        }
+    }
+    if (holds & kTexts) {
+        const uint64_t count = TakeNumber64(in, m_at);
+        for (uint64_t c = 0; c < count && m_at < in.size(); ++c) {
+            const auto i = qsizetype(TakeNumber64(in, m_at));
+            QString text = TakeText(in, m_at);
+            if (holds & kWhole)
+                m_current.texts << std::move(text);
+            else if (i < m_current.texts.size())
+                m_current.texts[i] = std::move(text);
+        }
+    }
+    if (holds & kDice) {
+        const auto size = qsizetype(std::min<uint64_t>(TakeNumber64(in, m_at), uint64_t(in.size() - m_at)));
+        const QByteArray dice = in.mid(m_at, size);
+        m_at += size;
+        qsizetype d = 1;
+        switch (dice.front()) {
+        case kNoDice:
+            m_current.dice.reset();
+            m_diceWords.clear();
+            break;
+        case kWholeDice:
+            m_diceWords.assign(kDiceWords, 0);
+            for (uint64_t &w : m_diceWords)
+                w = TakeNumber64(dice, d);
+            m_current.dice = DiceOf(m_diceWords);
+            break;
+        default:
+            for (std::size_t i = 0; d < dice.size();) {
+                i += std::size_t(TakeNumber64(dice, d));
+                const uint64_t w = TakeNumber64(dice, d);
+                if (i < m_diceWords.size())
+                    m_diceWords[i] = w;
+                ++i;
+            }
+            m_current.dice = DiceOf(m_diceWords);
+            break;
+        }
+    }
 }
 
 const engine::GamePosition *PositionTrail::Reader::at(std::size_t step)
 {
-    const std::vector<Entry> &entries = m_trail.m_entries;
-    while (m_next < entries.size() && entries[m_next].step <= step) {
-        const Entry &e = entries[m_next++];
-        qsizetype at = 0;
-        if (e.whole) {
-            m_current.numbers.assign(TakeNumber(e.numbers, at), 0);
-            for (int32_t &v : m_current.numbers)
-                v = Unzigzag(TakeNumber(e.numbers, at));
-            m_current.texts.clear();
-            for (const auto &[i, text] : e.texts)
-                m_current.texts << text;
-        } else {
-            for (std::size_t i = 0; at < e.numbers.size();) {
-                i += TakeNumber(e.numbers, at);
-                const int32_t v = Unzigzag(TakeNumber(e.numbers, at));
-                if (i < m_current.numbers.size())
-                    m_current.numbers[i] = v;
-                ++i;
-            }
-            for (const auto &[i, text] : e.texts)
-                if (i < m_current.texts.size())
-                    m_current.texts[i] = text;
-        }
-        if (!e.dice.isEmpty()) {
-            qsizetype d = 1;
-            switch (e.dice.front()) {
-            case kNoDice:
-                m_current.dice.reset();
-                m_diceWords.clear();
-                break;
-            case kWholeDice:
-                m_diceWords.assign(kDiceWords, 0);
-                for (uint64_t &w : m_diceWords)
-                    w = TakeNumber64(e.dice, d);
-                m_current.dice = DiceOf(m_diceWords);
-                break;
-            default:
-                for (std::size_t i = 0; d < e.dice.size();) {
-                    i += std::size_t(TakeNumber64(e.dice, d));
-                    const uint64_t w = TakeNumber64(e.dice, d);
-                    if (i < m_diceWords.size())
-                        m_diceWords[i] = w;
-                    ++i;
-                }
-                m_current.dice = DiceOf(m_diceWords);
-                break;
-            }
-        }
-        if (e.step == step)
+    const QByteArray &in = m_trail.m_bytes;
+    while (m_at < in.size()) {
+        // The entry's step, read ahead: a later step's entry waits.
+        qsizetype head = m_at;
+        const std::size_t entryStep = (m_any ? m_step : 0) + std::size_t(TakeNumber64(in, head));
+        if (entryStep > step)
+            return nullptr;
+        m_at = head;
+        m_step = entryStep;
+        m_any = true;
+        apply();
+        if (entryStep == step)
             return &m_current;
     }
     return nullptr;

@@ -31,10 +31,10 @@ public:
     // The position before step `step` (an index of the walkthrough's
     // steps), after every step added before.
     void add(std::size_t step, const engine::GamePosition &position);
-    bool isEmpty() const { return m_entries.empty(); }
-    std::size_t size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_count == 0; }
+    std::size_t size() const { return m_count; }
     // The bytes the kept changes take.
-    std::size_t bytes() const;
+    std::size_t bytes() const { return std::size_t(m_bytes.capacity()); }
 
     // The positions read in the order of their steps.
     class Reader
@@ -47,25 +47,25 @@ public:
         const engine::GamePosition *at(std::size_t step);
 
     private:
+        // Puts the entry at m_at into m_current.
+        void apply();
+
         const PositionTrail &m_trail;
-        std::size_t m_next = 0;
+        qsizetype m_at = 0;       // where the next entry starts in the trail's bytes
+        std::size_t m_step = 0;   // the step of the last entry read
+        bool m_any = false;       // an entry has been read
         engine::GamePosition m_current;
         std::vector<uint64_t> m_diceWords; // the dice of m_current as words
     };
 
 private:
-    struct Entry
-    {
-        std::size_t step = 0;
-        bool whole = false;  // `numbers` holds every number, else the changed ones
-        QByteArray numbers;  // packed: the gap to each changed number and its value
-        std::vector<std::pair<int, QString>> texts; // the texts that changed
-        // The dice, packed as the numbers are: empty when unchanged, else a
-        // mark (none, whole, changed words) and the words. Most turns only
-        // move the generator's place, not its 5,000 bytes.
-        QByteArray dice;
-    };
-    std::vector<Entry> m_entries;
+    // The entries one after another, packed: the gap from the step before,
+    // what the entry holds (every number or the changed ones, changed texts,
+    // changed dice), then each of those. One run of bytes: a position a turn
+    // takes what it changes, with no allocation of its own.
+    QByteArray m_bytes;
+    std::size_t m_count = 0;
+    std::size_t m_lastStep = 0;
     engine::GamePosition m_last; // the last added: the next is kept against it
 };
 

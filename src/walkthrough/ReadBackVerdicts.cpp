@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -120,10 +121,11 @@ public:
     TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged, std::size_t lastTurn)
         : m_proof(proof), m_causes(proof.m_causes), m_walk(walk), m_judged(judged), m_lastTurn(int(lastTurn))
     {
-        const std::size_t turns = std::min(judged.written.turns.size(), judged.readBack.turns.size());
-        m_differs.resize(turns);
-        for (std::size_t t = 0; t < turns; ++t)
-            m_differs[t] = !SameAnswer(judged.written.turns[t].present, judged.readBack.turns[t].present);
+        // Where each turn answered otherwise stands among them, by turn.
+        m_otherwise.assign(judged.played, kAlike);
+        for (std::size_t i = 0; i < judged.otherwise.size(); ++i)
+            if (judged.otherwise[i].turn < m_otherwise.size())
+                m_otherwise[judged.otherwise[i].turn] = uint32_t(i);
         // Enough for every line alone on each side, a few sets of them and
         // the check that each line of the set found is needed.
         m_budget = 6 * int(m_causes.size()) + 96;
@@ -290,10 +292,10 @@ private:
         for (int c = 0; c < int(m_causes.size()); ++c)
             if (m_causes[size_t(c)].reason && m_causes[size_t(c)].namesInput && names(c, turn))
                 out.push_back(c);
-        if (out.empty() && turn < m_judged.written.turns.size())
+        if (out.empty() && turn < m_otherwise.size() && m_otherwise[turn] != kAlike)
             for (int c = 0; c < int(m_causes.size()); ++c)
                 if (const Cause &cause = m_causes[size_t(c)];
-                    cause.coversInput && cause.coversInput(m_judged.written.turns[turn].input))
+                    cause.coversInput && cause.coversInput(m_judged.otherwise[m_otherwise[turn]].input))
                     out.push_back(c);
         return out;
     }
@@ -329,7 +331,8 @@ private:
     // must.
     bool names(int c, std::size_t turn) const
     {
-        return turn < m_judged.written.turns.size() && m_causes[size_t(c)].names(m_judged.written.turns[turn].input);
+        return turn < m_otherwise.size() && m_otherwise[turn] != kAlike
+               && m_causes[size_t(c)].names(m_judged.otherwise[m_otherwise[turn]].input);
     }
 
     // Whether line `c` alone changes the answer to `turn` on its side.
@@ -356,20 +359,19 @@ private:
         return turn < found->second.size() ? found->second[turn] : 0;
     }
 
-    // Of each turn the games answer otherwise, what the game with `set`
-    // applied answers (Answered): a long walkthrough's proof keeps no answer.
-    std::vector<uint8_t> answered(const ReplayOutcome &outcome, bool readBack) const
+    // Of a turn the games answer otherwise, what the game with a set
+    // applied answers (Answered), into `out` as the turn is played: a long
+    // walkthrough's proof keeps no answer.
+    void answered(const Turn &turn, bool readBack, std::vector<uint8_t> &out) const
     {
-        std::vector<uint8_t> out(outcome.turns.size(), 0);
-        const ReplayOutcome &plain = readBack ? m_judged.readBack : m_judged.written;
-        for (std::size_t t = 0; t < out.size() && t < m_differs.size(); ++t) {
-            if (!m_differs[t] || t >= plain.turns.size() || t >= m_judged.readBack.turns.size())
-                continue;
-            const QString &a = outcome.turns[t].present;
-            out[t] = Played | (SameAnswer(a, m_judged.readBack.turns[t].present) ? GivesReadBack : 0)
-                     | (SameAnswer(a, plain.turns[t].present) ? AsPlain : 0);
-        }
-        return out;
+        const std::size_t t = std::size_t(turn.number);
+        if (t >= m_otherwise.size() || m_otherwise[t] == kAlike)
+            return;
+        const TurnOtherwise &judged = m_judged.otherwise[m_otherwise[t]];
+        if (out.size() <= t)
+            out.resize(m_otherwise.size(), 0);
+        out[t] = Played | (SameAnswer(turn.present, judged.readBack) ? GivesReadBack : 0)
+                 | (SameAnswer(turn.present, readBack ? judged.readBack : judged.written) ? AsPlain : 0);
     }
 
     std::vector<uint8_t> play(const std::vector<int> &set, bool readBack)
@@ -435,10 +437,12 @@ private:
             if (!readBack)
                 for (const int c : set)
                     options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
+            std::vector<uint8_t> answers;
+            options.eachTurn = [&](const Turn &turn) { answered(turn, readBack, answers); };
             const ReplayOutcome outcome = Replay(m_walk, game.path, options);
             if (!outcome.error.isEmpty())
                 return out;
-            out = answered(outcome, readBack);
+            out = std::move(answers);
         } catch (const core::OrvixError &) {
             out.clear(); // the copy cannot be changed: no answer
         }
@@ -451,13 +455,16 @@ private:
     const Judgement &m_judged;
     const int m_lastTurn;
     std::map<std::pair<bool, std::vector<int>>, std::vector<uint8_t>> m_played;
-    std::vector<bool> m_differs; // by turn: the games answer otherwise
+    // By turn: its index in the judgement's turns answered otherwise, or
+    // kAlike.
+    std::vector<uint32_t> m_otherwise;
+    static constexpr uint32_t kAlike = ~uint32_t(0);
     int m_budget = 0;
 };
 
 bool Judgement::unexplained() const
 {
-    return !error.isEmpty() || std::any_of(verdicts.begin(), verdicts.end(), [](const Verdict &v) {
+    return !error.isEmpty() || std::any_of(distinct.begin(), distinct.end(), [](const Verdict &v) {
                return v.kind == Verdict::Kind::Unexplained;
            });
 }
@@ -696,60 +703,102 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     read.anyType = true;
     read.anyAdventure = true;
     read.progress = [this](int done, int total) { return playedTurn(done, total, true); };
-    out.readBack = played(true, read);
+    // Of the read-back's turns, the answers and states, until the adventure
+    // has played: then only the turns answered otherwise keep an answer.
+    std::vector<QString> backAnswers;
+    std::vector<std::size_t> backStates;
+    read.eachTurn = [&](const Turn &turn) {
+        backAnswers.push_back(turn.present);
+        backStates.push_back(turn.state);
+    };
+    const ReplayOutcome readBack = played(true, read);
     // The adventure's positions are kept only before the turns that a
     // proof plays from: those the read-back answers otherwise.
     ReplayOptions own = read;
     own.anyType = own.anyAdventure = false;
     own.positions = &out.positions;
-    own.keepPosition = [&out](std::size_t step, const QString &answer) {
-        return step == 0 || step + 1 >= out.readBack.turns.size()
-               || !SameAnswer(answer, out.readBack.turns[step + 1].present);
+    own.keepPosition = [&backAnswers](std::size_t step, const QString &answer) {
+        return step == 0 || step + 1 >= backAnswers.size() || !SameAnswer(answer, backAnswers[step + 1]);
     };
     own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
+    std::vector<bool> parted;
+    own.eachTurn = [&](const Turn &turn) {
+        const auto t = std::size_t(turn.number);
+        if (t >= backAnswers.size())
+            return;
+        parted.push_back(turn.state != backStates[t]);
+        if (!SameAnswer(turn.present, backAnswers[t]))
+            out.otherwise.push_back({t, turn.kind, turn.input, turn.present, backAnswers[t], 0});
+    };
+    ReplayOutcome written;
     if (!m_cancelled)
-        out.written = played(false, own);
+        written = played(false, own);
+    std::vector<QString>().swap(backAnswers);
+    std::vector<std::size_t>().swap(backStates);
     PositionTrail::Reader first(out.positions); // the position read lives in the reader
     if (const engine::GamePosition *start = first.at(0))
         out.start = start->numbers;
     out.cancelled = m_cancelled;
     if (out.cancelled)
         return out;
-    out.error = out.written.error.isEmpty() ? out.readBack.error : out.written.error;
-    if (!out.error.isEmpty())
+    out.error = written.error.isEmpty() ? readBack.error : written.error;
+    if (!out.error.isEmpty()) {
+        out.otherwise.clear();
         return out;
-    const std::size_t turns = std::min(out.written.turns.size(), out.readBack.turns.size());
-    std::vector<bool> differs(turns), parted(turns);
-    for (std::size_t t = 0; t < turns; ++t) {
-        differs[t] = !SameAnswer(out.written.turns[t].present, out.readBack.turns[t].present);
-        parted[t] = out.written.turns[t].state != out.readBack.turns[t].state;
     }
-    std::size_t last = 0;
-    for (std::size_t t = 0; t < turns; ++t)
-        if (differs[t])
-            last = t;
+    out.played = parted.size();
+    const std::size_t last = out.otherwise.empty() ? 0 : out.otherwise.back().turn;
     TurnProver prover(*this, walk, out, last);
-    out.verdicts.resize(turns);
-    for (std::size_t t = 0; t < turns; ++t) {
-        m_done = kPlayedShare + (1 - kPlayedShare) * double(t) / double(turns);
-        if (!differs[t])
+    // Each verdict once: a run of turns that follow from one turn, or that
+    // one line explains, takes one.
+    std::map<std::tuple<int, std::vector<int>, std::vector<int>, std::vector<int>, int>, uint32_t> kept;
+    const auto keep = [&](const Verdict &v) {
+        const auto key = std::tuple{int(v.kind), v.causes, v.reasons, v.beside, v.from};
+        const auto [at, made] = kept.try_emplace(key, uint32_t(out.distinct.size()));
+        if (made)
+            out.distinct.push_back(v);
+        return at->second;
+    };
+    // Where the run of turns the games stand parted after began: the turn
+    // they parted at.
+    std::size_t partedFrom = 0;
+    for (std::size_t t = 0, next = 0; t < out.played && next < out.otherwise.size(); ++t) {
+        if (t == 0 || !parted[t - 1])
+            partedFrom = t;
+        TurnOtherwise &turn = out.otherwise[next];
+        if (turn.turn != t)
             continue;
-        out.verdicts[t] = prover.prove(t);
+        ++next;
+        m_done = kPlayedShare + (1 - kPlayedShare) * double(t) / double(out.played);
+        Verdict verdict = prover.prove(t);
         // The turn the games parted at, when they have not met again since:
         // whether that turn answered alike or not, what differs now and no
         // line gives plays from the states it left.
-        std::size_t from = t;
-        while (from > 0 && parted[from - 1])
-            --from;
-        if (from < t && out.verdicts[t].kind == Verdict::Kind::Unexplained)
-            out.verdicts[t] = {Verdict::Kind::Follows, {}, {}, {}, out.written.turns[from].number};
+        if (partedFrom < t && verdict.kind == Verdict::Kind::Unexplained)
+            verdict = {Verdict::Kind::Follows, {}, {}, {}, int(partedFrom)};
+        turn.verdict = keep(verdict);
         if (m_cancelled) {
             out.cancelled = true;
-            out.verdicts.clear();
+            out.otherwise.clear();
+            out.distinct.clear();
             return out;
         }
     }
     return out;
+}
+
+const TurnOtherwise *Judgement::at(std::size_t turn) const
+{
+    const auto found = std::lower_bound(otherwise.begin(), otherwise.end(), turn,
+                                        [](const TurnOtherwise &o, std::size_t t) { return o.turn < t; });
+    return found != otherwise.end() && found->turn == turn ? &*found : nullptr;
+}
+
+const Verdict &Judgement::verdict(std::size_t turn) const
+{
+    static const Verdict same;
+    const TurnOtherwise *o = at(turn);
+    return o && o->verdict < distinct.size() ? distinct[o->verdict] : same;
 }
 
 } // namespace orvix::walkthrough

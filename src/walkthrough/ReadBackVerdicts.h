@@ -100,20 +100,43 @@ struct Verdict
     // (Cause::namesBeside), not applied of their own.
     std::vector<int> beside;
     int from = 0;            // Follows: the turn the games parted at
+
+    bool operator==(const Verdict &) const = default;
 };
 
-// A walkthrough played on the adventure and on the read-back, every turn judged.
+// What a verdict needs of a turn the two games answer otherwise.
+struct TurnOtherwise
+{
+    std::size_t turn = 0; // its index: 0 the opening, then the step's number
+    StepKind kind = StepKind::Command;
+    QString input;        // as the walkthrough holds it
+    QString written, readBack; // the two games' answers
+    uint32_t verdict = 0; // in Judgement::distinct
+};
+
+// A walkthrough played on the adventure and on the read-back, every turn
+// judged. Only the turns answered otherwise are kept, each with what its
+// verdict needs, and each verdict once however many turns take it: a long
+// walkthrough's proof holds little more than its turns that differ.
 struct Judgement
 {
     QString error; // why it could not be played; empty when it was
     bool cancelled = false; // the proof was stopped (ReadBackProof::going): no verdict stands
-    ReplayOutcome written, readBack;
+    std::size_t played = 0; // the turns both games played, the opening among them
+    std::vector<TurnOtherwise> otherwise; // in the order of their turns
+    std::vector<Verdict> distinct;        // the verdicts they take
     // The adventure's position before each turn the games answer otherwise
     // (and before the first), which the proof of that turn plays from, and
     // the numbers of its position before the first turn (its start).
     PositionTrail positions;
     std::vector<int32_t> start;
-    std::vector<Verdict> verdicts; // one per turn both played
+
+    // The turn answered otherwise at `turn`, or null when both games answer
+    // it alike.
+    const TurnOtherwise *at(std::size_t turn) const;
+    // The verdict on `turn` (Same where the games answer alike).
+    const Verdict &verdict(std::size_t turn) const;
+    const Verdict &verdict(const TurnOtherwise &turn) const { return distinct[turn.verdict]; }
     // Whether a turn is judged unexplained.
     bool unexplained() const;
 };
@@ -196,7 +219,6 @@ private:
 // The verdict on a turn as the export's status shows it, after the turn's
 // input ("explained by \"...\"", "follows from turn 3", "unexplained: the
 // adventure answers \"...\", the read-back \"...\"").
-QString VerdictText(const Verdict &verdict, const Judgement &judged, std::size_t turn,
-                    const std::vector<Cause> &causes);
+QString VerdictText(const Verdict &verdict, const TurnOtherwise &turn, const std::vector<Cause> &causes);
 
 } // namespace orvix::walkthrough

@@ -311,15 +311,25 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     recorder.closeAnswer();
     // Reserved whole: a long walkthrough's turns would otherwise be held
     // twice while the vector grows.
-    out.turns.reserve(walk.steps.size() + 1);
+    if (!options.eachTurn)
+        out.turns.reserve(walk.steps.size() + 1);
+    // Each turn to the caller's `eachTurn`, or kept.
+    const auto take = [&options, &out](Turn &&turn) {
+        if (options.states)
+            turn.state = GameStateDigest(options.stateFlags);
+        if (options.eachTurn)
+            options.eachTurn(turn);
+        else
+            out.turns.push_back(std::move(turn));
+    };
     Step opening;
     opening.answer = walk.opening;
     opening.recorded = walk.openingRecorded;
     Step presentOpening;
     presentOpening.answer = recorder.opening();
-    out.turns.push_back(TurnOf(0, opening, presentOpening));
-    if (options.states)
-        out.turns.back().state = GameStateDigest(options.stateFlags);
+    Turn first = TurnOf(0, opening, presentOpening);
+    const bool openingDiffers = first.differs;
+    take(std::move(first));
     const int total = int(walk.steps.size());
     std::vector<Step> present;
     if (!options.withoutPresent)
@@ -346,9 +356,9 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         now.line = step.line;
         now.notes = step.notes; // the author's lines stay where they stood
         now.dialogs = step.dialogs;
-        out.turns.push_back(TurnOf(i + 1, step, now));
-        if (options.states)
-            out.turns.back().state = GameStateDigest(options.stateFlags);
+        Turn turn = TurnOf(i + 1, step, now);
+        const bool differs = turn.differs;
+        take(std::move(turn));
         if (before && (!options.keepPosition || options.keepPosition(std::size_t(i), now.answer)))
             options.positions->add(std::size_t(i), *before);
         if (options.withoutPresent) {
@@ -360,7 +370,7 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         }
         // A turn that plays alike keeps the answer as the file lays it out,
         // so Accept changes only the turns that differ.
-        if (step.recorded && !out.turns.back().differs)
+        if (step.recorded && !differs)
             now.answer = step.answer;
         // The same input held once: the walkthrough's.
         if (now.input == step.input)
@@ -376,7 +386,7 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     out.present.adventure = who.baseName;
     out.present.title = who.title;
     out.present.type = who.type;
-    out.present.opening = walk.openingRecorded && !out.turns.front().differs ? walk.opening : recorder.opening();
+    out.present.opening = walk.openingRecorded && !openingDiffers ? walk.opening : recorder.opening();
     out.present.openingRecorded = true;
     out.present.steps = std::move(present);
 }

@@ -94,6 +94,9 @@ struct ReplayOptions
     QList<int> ownFlags;
     // No present walkthrough is kept (nothing is accepted of the replay).
     bool withoutPresent = false;
+    // Each turn as it is played, the opening first; then none is kept in
+    // the outcome (a caller that needs a little of each turn keeps that).
+    std::function<void(const Turn &)> eachTurn;
     // The adventure of `database` as read before changes to some of its
     // tables (which it names): the others are not read again.
     const engine::KeptReading *reading = nullptr;

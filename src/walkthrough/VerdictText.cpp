@@ -118,14 +118,14 @@ QString QuotedFor(const QString &line, const QString &input, qsizetype longest)
 
 } // namespace
 
-QString VerdictText(const Verdict &verdict, const Judgement &judged, std::size_t turn, const std::vector<Cause> &causes)
+QString VerdictText(const Verdict &verdict, const TurnOtherwise &turn, const std::vector<Cause> &causes)
 {
     switch (verdict.kind) {
     case Verdict::Kind::Same: return QString();
     case Verdict::Kind::Explained: {
         QStringList lines;
         for (const int c : verdict.causes)
-            lines << QuotedFor(causes[size_t(c)].line, judged.written.turns[turn].input, 160);
+            lines << QuotedFor(causes[size_t(c)].line, turn.input, 160);
         const QString last = lines.takeLast();
         return u"explained by "_s + (lines.isEmpty() ? last : lines.join(u", "_s) + u" and "_s + last);
     }
@@ -133,8 +133,8 @@ QString VerdictText(const Verdict &verdict, const Judgement &judged, std::size_t
         return u"follows from turn "_s + QString::number(verdict.from);
     case Verdict::Kind::Unexplained: break;
     }
-    return u"unexplained: the adventure answers "_s + Quoted(judged.written.turns[turn].present, 200)
-           + u", the read-back "_s + Quoted(judged.readBack.turns[turn].present, 200);
+    return u"unexplained: the adventure answers "_s + Quoted(turn.written, 200) + u", the read-back "_s
+           + Quoted(turn.readBack, 200);
 }
 
 } // namespace orvix::walkthrough

@@ -103,8 +103,9 @@ TEST_F(BrennRulesPlay, TimersTurnCountPronounsAndConjunctionsPlayAlike)
         EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
         walkthrough::ReadBackProof proof(game, back.path, back.causes);
         const walkthrough::Judgement judged = proof.judge(Typed(commands));
-        for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
-            const QString verdict = walkthrough::VerdictText(judged.verdicts[t], judged, t, back.causes);
+        for (std::size_t t = 0; t < judged.played; ++t) {
+            const walkthrough::TurnOtherwise *turn = judged.at(t);
+            const QString verdict = turn ? walkthrough::VerdictText(judged.verdict(*turn), *turn, back.causes) : QString();
             // INVENTORY finds no word where INVE is read in five letters or
             // not read back: the status table's count of turns parts there.
             if (t == 15)

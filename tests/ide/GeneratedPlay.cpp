@@ -222,17 +222,17 @@ PlayComparison ComparePlay(const QString &written, const QString &read, const QS
             return out;
         }
         qsizetype restart = -1;
-        for (std::size_t t = 0; t < judged.verdicts.size() && restart < 0; ++t) {
+        for (std::size_t t = 0; t < judged.played && restart < 0; ++t) {
             ++out.compared;
-            const Verdict &v = judged.verdicts[t];
+            const Verdict &v = judged.verdict(t);
             if (v.kind == Verdict::Kind::Same)
                 continue;
             if (v.kind == Verdict::Kind::Unexplained) {
                 const QString command = t == 0 ? u"(the opening)"_s : commands.at(from + qsizetype(t) - 1);
                 out.failure = u"No line of the report explains the answer to \""_s + command + u"\" (turn "_s
                               + QString::number(from + qsizetype(t)) + u")\n--- the adventure answers:\n"_s
-                              + judged.written.turns[t].present + u"\n--- the read-back answers:\n"_s
-                              + judged.readBack.turns[t].present + u"\n--- the report:\n"_s + report;
+                              + judged.at(t)->written + u"\n--- the read-back answers:\n"_s
+                              + judged.at(t)->readBack + u"\n--- the report:\n"_s + report;
                 return out;
             }
             ++out.excused;

@@ -54,9 +54,15 @@ protected:
         core::CloseDatabase();
         out.status = r.status;
         static const QRegularExpression turn(u"^    turn ([0-9]+) \\(.*?\\): (.*)$"_s);
-        for (const QString &line : r.status.split(u"\r\n"_s))
+        // A run of turns with one verdict: each of them takes it.
+        static const QRegularExpression run(u"^    turns ([0-9]+) to ([0-9]+) \\([0-9]+ turns\\): (.*)$"_s);
+        for (const QString &line : r.status.split(u"\r\n"_s)) {
             if (const auto m = turn.match(line); m.hasMatch())
                 out.verdicts.insert(m.captured(1).toInt(), m.captured(2));
+            if (const auto m = run.match(line); m.hasMatch())
+                for (int t = m.captured(1).toInt(); t <= m.captured(2).toInt(); ++t)
+                    out.verdicts.insert(t, m.captured(3));
+        }
         return out;
     }
 };
@@ -311,7 +317,7 @@ TEST_F(ReadBackVerdicts, ATurnShowingATextLeftOutIsExplainedByTheWritersLine)
     EXPECT_EQ(out.verdicts.value(2), u"explained by \""_s + writers + u"\""_s) << out.status.toStdString();
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     for (const QString &line : out.status.split(u"\r\n"_s)) {
-        const bool other = !line.startsWith(writers) && !line.startsWith(u"    turn "_s);
+        const bool other = !line.startsWith(writers) && !line.startsWith(u"    turn"_s);
         EXPECT_FALSE(other && line.contains(u"Message 0"_s)) << line.toStdString();
     }
 }
@@ -495,7 +501,10 @@ protected:
         walkthrough::ReadBackProof proof(written, back, std::move(causes));
         const walkthrough::Judgement j = proof.judge(test::Typed(typed));
         EXPECT_TRUE(j.error.isEmpty()) << j.error.toStdString();
-        return j.verdicts;
+        std::vector<walkthrough::Verdict> byTurn;
+        for (std::size_t t = 0; t < j.played; ++t)
+            byTurn.push_back(j.verdict(t));
+        return byTurn;
     }
 };
 

@@ -367,10 +367,11 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
                 m_entriesOwn << f;
         m_back = back;
         m_played.clear();
-        for (std::size_t t = 0; t < judged.verdicts.size(); ++t) {
-            const walkthrough::Verdict &v = judged.verdicts[t];
-            const QString input = judged.written.turns[t].input;
-            const std::string said = (input + u": "_s + walkthrough::VerdictText(v, judged, t, causes)).toStdString();
+        for (const walkthrough::TurnOtherwise &turn : judged.otherwise) {
+            const std::size_t t = turn.turn;
+            const walkthrough::Verdict &v = judged.verdict(turn);
+            const QString input = turn.input;
+            const std::string said = (input + u": "_s + walkthrough::VerdictText(v, turn, causes)).toStdString();
             if (v.kind == walkthrough::Verdict::Kind::Follows) {
                 ++follows;
                 const std::size_t from = std::size_t(v.from);
@@ -409,9 +410,9 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
             const std::vector<QString> with = answers(game, applied, walk, causes, &error);
             ASSERT_TRUE(error.isEmpty()) << said << ": " << error.toStdString();
             ASSERT_LT(t, with.size()) << said;
-            EXPECT_TRUE(walkthrough::SameAnswer(with[t], judged.readBack.turns[t].present))
+            EXPECT_TRUE(walkthrough::SameAnswer(with[t], turn.readBack))
                 << said << "\n--- the adventure changed answers:\n" << with[t].toStdString()
-                << "\n--- the read-back:\n" << judged.readBack.turns[t].present.toStdString();
+                << "\n--- the read-back:\n" << turn.readBack.toStdString();
             if (applied.size() < 2)
                 continue; // without it: the adventure itself, which answers otherwise
             for (std::size_t i = 0; i < applied.size(); ++i) {
@@ -419,7 +420,7 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
                 without.erase(without.begin() + std::ptrdiff_t(i));
                 const std::vector<QString> less = answers(game, without, walk, causes, &error);
                 ASSERT_TRUE(error.isEmpty()) << said << ": " << error.toStdString();
-                EXPECT_TRUE(t >= less.size() || !walkthrough::SameAnswer(less[t], judged.readBack.turns[t].present))
+                EXPECT_TRUE(t >= less.size() || !walkthrough::SameAnswer(less[t], turn.readBack))
                     << said << ": given without " << causes[size_t(applied[i])].line.toStdString();
             }
         }

@@ -84,7 +84,7 @@ protected:
 // Each differing turn's line names its cause or says it is unexplained.
 void ExpectEveryTurnNamed(const QString &status)
 {
-    static const QRegularExpression turn(u"^    turn [0-9]+ \\(.*\\): (.*)$"_s);
+    static const QRegularExpression turn(u"^    (?:turn [0-9]+|turns [0-9]+ to [0-9]+) \\(.*?\\): (.*)$"_s);
     for (const QString &line : status.split(u"\r\n"_s)) {
         const auto m = turn.match(line);
         if (!m.hasMatch())

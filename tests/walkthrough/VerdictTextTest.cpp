@@ -33,11 +33,10 @@ TEST(VerdictText, ALongLineKeepsEveryItemNamingTheTurnsWords)
         {u"reserved"_s, u"explained by \"19 words the reading adds: * (reserved 1) ...\""_s},
     };
     for (const Case &c : cases) {
-        Judgement judged;
-        judged.written.turns.push_back({});
-        judged.written.turns.back().input = c.input;
+        TurnOtherwise turn;
+        turn.input = c.input;
         const Verdict verdict{Verdict::Kind::Explained, {0}, {}, {}, 0};
-        EXPECT_EQ(VerdictText(verdict, judged, 0, causes).toStdString(), c.quoted.toStdString()) << c.input.toStdString();
+        EXPECT_EQ(VerdictText(verdict, turn, causes).toStdString(), c.quoted.toStdString()) << c.input.toStdString();
     }
 }
 
