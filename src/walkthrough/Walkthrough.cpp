@@ -103,9 +103,49 @@ bool ReadChoice(const QString &line, Choice &choice, QString *error)
 }
 
 // A file's lines as text; the first refusal naming its line otherwise.
+// The lines of a file, each decoded when it is read: a long walkthrough's
+// lines are never all held at once beside the walkthrough made of them.
+class TextLines
+{
+public:
+    TextLines() = default;
+    // `bytes` (shared, not copied) from `from` on; `ends` the end of the
+    // text the lines stand in (before a last line end).
+    TextLines(const QByteArray &bytes, qsizetype from, qsizetype ends) : m_bytes(bytes), m_ends(ends)
+    {
+        for (qsizetype at = from; at <= ends;) {
+            m_starts.push_back(uint32_t(at));
+            const qsizetype next = m_bytes.indexOf('\n', at);
+            if (next < 0 || next >= ends)
+                break;
+            at = next + 1;
+        }
+    }
+    qsizetype size() const { return qsizetype(m_starts.size()); }
+    bool isEmpty() const { return m_starts.empty(); }
+    // The bytes of line `i`, without its line end.
+    QByteArrayView bytesAt(qsizetype i) const
+    {
+        const qsizetype start = m_starts[std::size_t(i)];
+        qsizetype end = i + 1 < size() ? qsizetype(m_starts[std::size_t(i) + 1]) - 1 : m_ends;
+        if (end > start && m_bytes.at(end - 1) == '\r')
+            --end;
+        return QByteArrayView(m_bytes).sliced(start, end - start);
+    }
+    // Line `i` (checked as UTF-8 by SplitLines before).
+    QString at(qsizetype i) const { return QString::fromUtf8(bytesAt(i)); }
+    QString first() const { return at(0); }
+    QString last() const { return at(size() - 1); }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_ends = 0;
+    std::vector<uint32_t> m_starts; // where each line begins (a walkthrough is far below 4 GB)
+};
+
 struct Lines
 {
-    QStringList lines;
+    TextLines lines;
     QString error;
     bool lastCut = false; // the file ends inside its last line
 };
@@ -118,27 +158,20 @@ QString LineRefusal(const QString &name, qsizetype index, const QString &why)
 Lines SplitLines(const QByteArray &bytes, const QString &name)
 {
     Lines out;
-    QByteArray all = bytes;
-    if (all.startsWith("\xEF\xBB\xBF"))
-        all.remove(0, 3);
-    if (all.isEmpty())
+    const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.size() <= from)
         return out;
-    out.lastCut = !all.endsWith('\n');
-    if (!out.lastCut)
-        all.chop(1);
-    const QList<QByteArray> raw = all.split('\n');
-    out.lines.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        QByteArray line = raw.at(i);
-        if (line.endsWith('\r'))
-            line.chop(1);
+    out.lastCut = !bytes.endsWith('\n');
+    out.lines = TextLines(bytes, from, bytes.size() - (out.lastCut ? 0 : 1));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (qsizetype i = 0; i < out.lines.size(); ++i) {
+        const QByteArrayView line = out.lines.bytesAt(i);
         if (line.size() > core::LongestTextLine) {
             out.error = LineRefusal(name, i, u"the line is longer than "_s + QString::number(core::LongestTextLine)
                                                  + u" characters."_s);
             return out;
         }
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(line);
+        const QString text = utf8.decode(line);
         if (utf8.hasError()) {
             out.error = LineRefusal(name, i, u"the line holds bytes that are not UTF-8."_s);
             return out;
@@ -147,7 +180,6 @@ Lines SplitLines(const QByteArray &bytes, const QString &name)
             out.error = LineRefusal(name, i, u"the line holds a NUL character."_s);
             return out;
         }
-        out.lines << std::move(text);
     }
     return out;
 }
@@ -174,7 +206,7 @@ ReadResult ParseHandWritten(const Lines &lines, const QString &name)
     walk.handWritten = true;
     QStringList notes;
     for (qsizetype i = 0; i < lines.lines.size(); ++i) {
-        const QString &line = lines.lines.at(i);
+        const QString line = lines.lines.at(i);
         if (IsNote(line)) {
             notes << line;
             continue;
@@ -272,7 +304,7 @@ ReadResult ParseRecorded(const Lines &lines, const QString &name)
         return {std::nullopt, LineRefusal(name, lines.lines.size() - 1,
                                           u"the line is cut short: the file ends inside it."_s)};
     for (qsizetype i = 1; i < lines.lines.size(); ++i) {
-        const QString &line = lines.lines.at(i);
+        const QString line = lines.lines.at(i);
         QString error;
         if (line.startsWith(u'|')) {
             answer << line.mid(line.startsWith(u"| "_s) ? 2 : 1);
