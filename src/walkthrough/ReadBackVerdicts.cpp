@@ -31,12 +31,15 @@ constexpr int kSentenceFlags[] = {adventure::Flag::Verb,        adventure::Flag:
                                   adventure::Flag::Adjective2};
 
 // The flags the entries of the adventure at `path` name as a flag parameter,
-// and the location's: the flags whose values the game plays from.
+// the location's, and the engine's of a key or an answer awaited: the flags
+// whose values the game plays from. A game whose table waits to go on, as
+// the Brenn and Orv rules' do after every turn, takes the next input as a
+// key or an answer only by those two.
 QList<int> NamedFlags(const QString &path)
 {
     // A condact parameter of kind 9 is a flag.
     constexpr int kFlagParameter = 9;
-    QList<int> out{adventure::Flag::Location};
+    QList<int> out{adventure::Flag::Location, adventure::Flag::AnswerPending, adventure::Flag::KeyPending};
     core::Connection db;
     if (db.open(path, core::DerivedPassword(path)) != core::Connection::OpenStatus::Ok)
         return out;

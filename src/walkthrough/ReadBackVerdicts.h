@@ -29,8 +29,8 @@ namespace orvix::walkthrough {
 // otherwise is
 // - following from turn N when the games' states (where each object is,
 //   what is carried and worn, the location, the flags the game's entries
-//   name and the turns and score it shows, but the sentence's words the
-//   parser writes anew) first
+//   name and the turns and score it shows, whether a key or an answer is
+//   awaited, but the sentence's words the parser writes anew) first
 //   parted after turn N and have not met again since, and no set of lines
 //   explains it;
 // - explained by a set of lines when the adventure with the changes of

@@ -380,6 +380,46 @@ TEST_F(ReadBackVerdicts, ALineWhoseChangeTheReadBackDoesNotHoldExplainsNothing)
     EXPECT_TRUE(lines.contains(u"turn 2 (> NORTH): unexplained: "_s)) << lines.toStdString();
 }
 
+// A key the read-back no longer waits for: the Brenn game's WAIT ends its
+// turn waiting for a key, which takes the next command typed, where the
+// read-back plays that command. Where each object is, the flags the entries
+// name and the dice are alike, and both games wait to go on in a table, yet
+// they stand apart: the command after the WAIT follows from it.
+TEST_F(ReadBackVerdicts, ATurnAfterAKeyOnlyOneGameWaitsForFollowsFromIt)
+{
+    test::Listing l;
+    test::Entries response;
+    response.add(u"GET"_s, u"LAMP"_s, {u"PRESENT 0"_s, u"GET 0"_s, u"OK"_s});
+    // The dice drawn once, as the read-back's prompt draws them.
+    response.add(u"WAIT"_s, u"_"_s, {u"CHANCE 100"_s, u"ANYKEY"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A brass lamp."_s};
+    l.nouns = {u"LAMP"_s};
+    l.starts = {0};
+    l.locations = {u"The mill."_s};
+    l.connections = {QString()};
+    l.messages = {u"Nothing happens."_s};
+    l.words = {{u"GET"_s, 20}, {u"WAIT"_s, 21}, {u"LAMP"_s, 50}};
+    const QString game = imported(u"UnBrenn"_s, u"key.unb"_s, l.text(), u"key.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "WAIT\nGET LAMP\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"key.sce"_s);
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    // The file read back, its WAIT waiting for no key.
+    test::RecordingReporter r;
+    const QString back = tempPath(u"games/keyback.tqx"_s);
+    ASSERT_TRUE(ide::ImportIt(u"PCORV"_s, tempPath(u"out/key.sce"_s), back, r).done) << r.status.toStdString();
+    core::Connection &db = core::AdventureConnection();
+    const QVariant done = db.scalar(u"SELECT canum FROM CondActs WHERE upper(caname) = 'DONE'"_s);
+    ASSERT_GE(db.execute(u"UPDATE ProcessTables SET CondActs = 'DONE', numericcondacts = ?, numcas = 1 "_s
+                         u"WHERE upper(w1) = 'WAIT'"_s,
+                         {done.toString()}),
+              1);
+    core::CloseDatabase();
+    const walkthrough::ExportPlay played = walkthrough::JudgeWalkthroughsOnReadBack(game, back, out.outcome.causes);
+    const QString lines = played.lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(u"turn 2 (> GET LAMP): follows from turn 1"_s)) << lines.toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -97,8 +97,9 @@ const QStringList HandCommands{u"inventory WEST"_s, u"EAST"_s, u"DROP ROPE. DROP
                                u"DROP LAMP"_s,     u"INVENTORY"_s};
 
 // The flags the entries of the adventure at `path` name as a flag
-// parameter, and the location's, but the sentence's words (33 to 36, 43 to
-// 45) the parser writes anew for each.
+// parameter, the location's and the engine's of an answer or a key awaited
+// (1017, 1018), but the sentence's words (33 to 36, 43 to 45) the parser
+// writes anew for each.
 QList<int> GameFlags(const QString &path)
 {
     core::Connection db;
@@ -106,7 +107,7 @@ QList<int> GameFlags(const QString &path)
     QHash<QString, std::pair<int, std::array<int, 2>>> kinds;
     for (const auto &r : db.query(u"SELECT upper(caname), canumparam, caparam1, caparam2 FROM CondActs"_s).rows)
         kinds.insert(r[0].toString(), {r[1].toInt(), {r[2].toInt(), r[3].toInt()}});
-    QList<int> out{38};
+    QList<int> out{38, 1017, 1018};
     for (const auto &r : db.query(u"SELECT condacts FROM ProcessTables"_s).rows) {
         const QStringList t = r[0].toString().split(u' ', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < t.size();) {
