@@ -17,7 +17,7 @@ std::size_t GameStateDigest(const QList<int> &flags)
 {
     const engine::EngineState &s = engine::engineState();
     std::vector<int16_t> values;
-    values.reserve(size_t(std::max(s.O, 0)) + size_t(flags.size()) + 1);
+    values.reserve(2 * (size_t(std::max(s.O, 0)) + size_t(flags.size())) + 1);
     for (int o = 0; o < s.O; ++o)
         values.push_back(s.object(o, engine::ObjLocation));
     // A flag the game does not have reads as a value no flag holds.
@@ -27,6 +27,12 @@ std::size_t GameStateDigest(const QList<int> &flags)
     // table waits on (where, the games' tables being numbered otherwise,
     // is no part of it), and the rest of a line of several sentences.
     values.push_back(int16_t(s.intSkipToProcNum >= 0 ? 1 : 0));
+    // The memory save RAMLOAD goes back to, as the game's own state is told:
+    // two games that stand alike but saved otherwise part at the next RAMLOAD.
+    for (std::size_t o = 0; o < s.intRamObjects.size(); ++o)
+        values.push_back(s.intRamObjects[o]);
+    for (const int f : flags)
+        values.push_back(f >= 0 && std::size_t(f) < s.intRamFlags.size() ? s.intRamFlags[std::size_t(f)] : int16_t(-32768));
     std::size_t digest = qHashBits(values.data(), values.size() * sizeof(int16_t));
     digest = qHashMulti(digest, s.EngineInputLine.simplified());
     // The dice: the same start and the same draws give the same generator.

@@ -18,8 +18,8 @@ namespace orvix::walkthrough {
 // number: where each object is (carried and worn are places too), the
 // values of `flags` (the player's location is flag 38), whether a key or an
 // answer is waited for, the rest of a line of several sentences, and the
-// dice. Two games of the same objects hold the same when their numbers are
-// equal.
+// dice, and the same of the memory save RAMLOAD goes back to. Two games of
+// the same objects hold the same when their numbers are equal.
 std::size_t GameStateDigest(const QList<int> &flags);
 
 // The positions of one game before some of its steps (engine::GamePosition),

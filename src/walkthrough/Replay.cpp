@@ -67,17 +67,32 @@ class ReplaySaves final : public engine::SavedGameKeeper
 public:
     bool keep(const QByteArray &bytes) override
     {
+        const std::size_t state = stateNow ? stateNow() : 0;
         if (!m_choices->empty()) {
             const engine::SavedGameChoice *choice = next(engine::SavedGameChoice::Dialog::Save);
             if (!choice || choice->outcome != engine::SavedGameChoice::Outcome::Done)
                 return false;
             m_byName[choice->name] = bytes;
+            m_stateByName[choice->name] = state;
         } else if (std::exchange(m_savedThisInput, true)) {
             return false;
         }
         m_lastSaved = bytes;
+        m_lastState = state;
         return true;
     }
+    // The state of each game saved, as the state of a game is told
+    // (GameStateDigest when saved): a LOAD later gives it back, so two games
+    // that stand alike but saved otherwise have not met.
+    std::size_t savedDigest() const
+    {
+        std::size_t out = qHash(m_lastState.value_or(0));
+        for (const auto &[name, state] : m_stateByName)
+            out = qHashMulti(out, name, state);
+        return out;
+    }
+    // Tells the state of the game as it is saved.
+    std::function<std::size_t()> stateNow;
     std::optional<QByteArray> kept() override
     {
         using Outcome = engine::SavedGameChoice::Outcome;
@@ -122,6 +137,8 @@ private:
     bool m_savedThisInput = false, m_loadedThisInput = false;
     std::optional<QByteArray> m_lastSaved;
     std::map<QString, QByteArray> m_byName;
+    std::optional<std::size_t> m_lastState;
+    std::map<QString, std::size_t> m_stateByName;
 };
 
 // Questions of the game during a replay: a message is not shown (there is
@@ -314,9 +331,12 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     if (!options.eachTurn)
         out.turns.reserve(walk.steps.size() + 1);
     // Each turn to the caller's `eachTurn`, or kept.
-    const auto take = [&options, &out](Turn &&turn) {
+    auto *saves = dynamic_cast<ReplaySaves *>(engine::savedGameKeeper());
+    if (saves && options.states)
+        saves->stateNow = [&options] { return GameStateDigest(options.stateFlags); };
+    const auto take = [&options, &out, saves](Turn &&turn) {
         if (options.states)
-            turn.state = GameStateDigest(options.stateFlags);
+            turn.state = qHashMulti(GameStateDigest(options.stateFlags), saves ? saves->savedDigest() : 0);
         if (options.eachTurn)
             options.eachTurn(turn);
         else

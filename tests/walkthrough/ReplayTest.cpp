@@ -393,6 +393,40 @@ TEST(Replay, AStepPlayedFromAnotherGamesPositionAnswersAsThatGameDid)
     }
 }
 
+// Two games that stand alike but saved otherwise (a game SAVE kept, or the
+// memory save) hold states of their own: a LOAD or RAMLOAD later parts them.
+TEST(Replay, GamesSavedOtherwiseHoldStatesOfTheirOwn)
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    f.word(41, u"SAVE"_s, 0).word(42, u"LOAD"_s, 0).word(43, u"RAMSA"_s, 0).word(44, u"RAMLO"_s, 0);
+    f.entry(0, u"SAVE"_s, u"_"_s, u"SAVE"_s);
+    f.entry(0, u"LOAD"_s, u"_"_s, u"LOAD"_s);
+    f.entry(0, u"RAMSA"_s, u"_"_s, u"RAMSAVE MES 6 DONE"_s);
+    f.entry(0, u"RAMLO"_s, u"_"_s, u"RAMLOAD 255 DESC"_s);
+    QString error;
+    const QString adventure = f.write(tempPath(u"Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    const auto stateAfter = [&adventure](const QString &name, const QByteArray &text) {
+        const ReadResult read = ReadWalkthrough(orvix::test::writeFile(tempPath(u"Tiny - "_s + name + u".walk"_s), text));
+        EXPECT_TRUE(read.walk) << read.error.toStdString();
+        ReplayOptions options;
+        options.states = true;
+        const ReplayOutcome played = read.walk ? Replay(*read.walk, adventure, options) : ReplayOutcome{};
+        EXPECT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+        return played.turns.empty() ? std::size_t(0) : played.turns.back().state;
+    };
+    for (const char *save : {"SAVE", "RAMSAVE"}) {
+        SCOPED_TRACE(save);
+        // The lamp is where it was in both; one game saved it carried.
+        const QByteArray s(save);
+        const std::size_t before = stateAfter(u"before"_s, s + "\nGET LAMP\nDROP LAMP\n");
+        EXPECT_EQ(stateAfter(u"before again"_s, s + "\nGET LAMP\nDROP LAMP\n"), before);
+        EXPECT_NE(stateAfter(u"carried"_s, "GET LAMP\n" + s + "\nDROP LAMP\n"), before);
+    }
+}
+
 // Games that stand alike but for the rest of a line a key is waited on
 // before hold states of their own: the turn after is played from where
 // they parted.
