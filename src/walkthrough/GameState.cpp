@@ -44,37 +44,6 @@ std::size_t GameStateDigest(const QList<int> &flags)
 namespace {
 
 // Numbers packed by sevens of bits, the last of a number without its high bit.
-void PutNumber(QByteArray &out, uint32_t n)
-{
-    while (n >= 0x80) {
-        out.append(char(0x80 | (n & 0x7F)));
-        n >>= 7;
-    }
-    out.append(char(n));
-}
-
-uint32_t TakeNumber(const QByteArray &in, qsizetype &at)
-{
-    uint32_t n = 0;
-    for (int shift = 0; at < in.size() && shift < 35; shift += 7) {
-        const auto byte = uint8_t(in.at(at++));
-        n |= uint32_t(byte & 0x7F) << shift;
-        if (!(byte & 0x80))
-            break;
-    }
-    return n;
-}
-
-// A value and back, small ones in one byte whatever their sign.
-uint32_t Zigzag(int32_t v)
-{
-    return (uint32_t(v) << 1) ^ uint32_t(v >> 31);
-}
-int32_t Unzigzag(uint32_t n)
-{
-    return int32_t(n >> 1) ^ -int32_t(n & 1);
-}
-
 void PutNumber64(QByteArray &out, uint64_t n)
 {
     while (n >= 0x80) {
@@ -94,6 +63,26 @@ uint64_t TakeNumber64(const QByteArray &in, qsizetype &at)
             break;
     }
     return n;
+}
+
+void PutNumber(QByteArray &out, uint32_t n)
+{
+    PutNumber64(out, n);
+}
+
+uint32_t TakeNumber(const QByteArray &in, qsizetype &at)
+{
+    return uint32_t(TakeNumber64(in, at));
+}
+
+// A value and back, small ones in one byte whatever their sign.
+uint32_t Zigzag(int32_t v)
+{
+    return (uint32_t(v) << 1) ^ uint32_t(v >> 31);
+}
+int32_t Unzigzag(uint32_t n)
+{
+    return int32_t(n >> 1) ^ -int32_t(n & 1);
 }
 
 // The dice as words and back: the generator is a plain array of its state

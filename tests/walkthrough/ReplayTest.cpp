@@ -393,9 +393,8 @@ TEST(Replay, AStepPlayedFromAnotherGamesPositionAnswersAsThatGameDid)
     }
 }
 
-// Two games that stand alike but saved otherwise (a game SAVE kept, or the
-// memory save) hold states of their own: a LOAD or RAMLOAD later parts them.
-TEST(Replay, GamesSavedOtherwiseHoldStatesOfTheirOwn)
+// The tiny adventure with SAVE, LOAD, RAMSAVE and RAMLOAD.
+orvix::test::AdventureFixture TinyWithSaves()
 {
     orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
     f.setting(u"advname"_s, u"Tiny"_s);
@@ -404,18 +403,33 @@ TEST(Replay, GamesSavedOtherwiseHoldStatesOfTheirOwn)
     f.entry(0, u"LOAD"_s, u"_"_s, u"LOAD"_s);
     f.entry(0, u"RAMSA"_s, u"_"_s, u"RAMSAVE MES 6 DONE"_s);
     f.entry(0, u"RAMLO"_s, u"_"_s, u"RAMLOAD 255 DESC"_s);
+    return f;
+}
+
+// The state a game of `adventure` holds after the walkthrough `text`
+// (written as "Tiny - <name>.walk").
+std::size_t StateAfter(const QString &adventure, const QString &name, const QByteArray &text)
+{
+    const ReadResult read = ReadWalkthrough(orvix::test::writeFile(tempPath(u"Tiny - "_s + name + u".walk"_s), text));
+    EXPECT_TRUE(read.walk) << read.error.toStdString();
+    ReplayOptions options;
+    options.states = true;
+    const ReplayOutcome played = read.walk ? Replay(*read.walk, adventure, options) : ReplayOutcome{};
+    EXPECT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+    return played.turns.empty() ? std::size_t(0) : played.turns.back().state;
+}
+
+// Two games that stand alike but saved otherwise (a game SAVE kept, or the
+// memory save) hold states of their own: a LOAD or RAMLOAD later parts them.
+TEST(Replay, GamesSavedOtherwiseHoldStatesOfTheirOwn)
+{
+    orvix::test::AdventureFixture f = TinyWithSaves();
     QString error;
     const QString adventure = f.write(tempPath(u"Tiny.tqx"_s), &error);
     ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
     orvix::core::CloseDatabase();
     const auto stateAfter = [&adventure](const QString &name, const QByteArray &text) {
-        const ReadResult read = ReadWalkthrough(orvix::test::writeFile(tempPath(u"Tiny - "_s + name + u".walk"_s), text));
-        EXPECT_TRUE(read.walk) << read.error.toStdString();
-        ReplayOptions options;
-        options.states = true;
-        const ReplayOutcome played = read.walk ? Replay(*read.walk, adventure, options) : ReplayOutcome{};
-        EXPECT_TRUE(played.error.isEmpty()) << played.error.toStdString();
-        return played.turns.empty() ? std::size_t(0) : played.turns.back().state;
+        return StateAfter(adventure, name, text);
     };
     for (const char *save : {"SAVE", "RAMSAVE"}) {
         SCOPED_TRACE(save);
@@ -438,13 +452,7 @@ TEST(Replay, TheRestOfALineWaitingOnAKeyPartsTheStates)
     ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
     orvix::core::CloseDatabase();
     const auto stateAfter = [&adventure](const QString &name, const QByteArray &text) {
-        const ReadResult read = ReadWalkthrough(orvix::test::writeFile(tempPath(u"Tiny - "_s + name + u".walk"_s), text));
-        EXPECT_TRUE(read.walk) << read.error.toStdString();
-        ReplayOptions options;
-        options.states = true;
-        const ReplayOutcome played = read.walk ? Replay(*read.walk, adventure, options) : ReplayOutcome{};
-        EXPECT_TRUE(played.error.isEmpty()) << played.error.toStdString();
-        return played.turns.empty() ? std::size_t(0) : played.turns.back().state;
+        return StateAfter(adventure, name, text);
     };
     // Both wait on a key; one has a sentence left to play after it.
     const std::size_t waits = stateAfter(u"wait"_s, "WAIT\n");
@@ -458,13 +466,7 @@ TEST(Replay, TheRestOfALineWaitingOnAKeyPartsTheStates)
 // among them) are neither read nor written.
 TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
 {
-    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
-    f.setting(u"advname"_s, u"Tiny"_s);
-    f.word(41, u"SAVE"_s, 0).word(42, u"LOAD"_s, 0).word(43, u"RAMSA"_s, 0).word(44, u"RAMLO"_s, 0);
-    f.entry(0, u"SAVE"_s, u"_"_s, u"SAVE"_s);
-    f.entry(0, u"LOAD"_s, u"_"_s, u"LOAD"_s);
-    f.entry(0, u"RAMSA"_s, u"_"_s, u"RAMSAVE MES 6 DONE"_s);
-    f.entry(0, u"RAMLO"_s, u"_"_s, u"RAMLOAD 255 DESC"_s);
+    orvix::test::AdventureFixture f = TinyWithSaves();
     QString error;
     const QString adventure = f.write(tempPath(u"games/Tiny.tqx"_s), &error);
     ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
