@@ -19,7 +19,12 @@ constexpr int32_t kLayout = 1;
 struct Numbers
 {
     std::vector<int32_t> &out;
-    template <typename T> void add(const std::vector<T> &store) { out.insert(out.end(), store.begin(), store.end()); }
+    template <typename T> void add(const std::vector<T> &store)
+    {
+        const std::size_t at = out.size();
+        out.resize(at + store.size());
+        std::copy(store.begin(), store.end(), out.begin() + std::ptrdiff_t(at));
+    }
     void add(int32_t value) { out.push_back(value); }
 };
 
@@ -50,6 +55,9 @@ std::size_t SizeOf(const std::vector<int32_t> &header)
 GamePosition Engine::position() const
 {
     GamePosition p;
+    // Room for the whole layout at once: a replay takes a position a turn.
+    p.numbers.reserve(SizeOf({kLayout, m_s.F, m_s.O, m_s.locationRows(), int32_t(m_s.intRamFlags.size()),
+                              int32_t(m_s.intRamObjects.size()), int32_t(m_s.intRamVisited.size())}));
     Numbers n{p.numbers};
     n.add(kLayout);
     n.add(m_s.F);

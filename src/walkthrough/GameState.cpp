@@ -65,9 +65,15 @@ uint64_t TakeNumber64(const QByteArray &in, qsizetype &at)
     return n;
 }
 
-void PutNumber(QByteArray &out, uint32_t n)
+// The same into room made beforehand: the end of what was written.
+char *Put(char *out, uint64_t n)
 {
-    PutNumber64(out, n);
+    while (n >= 0x80) {
+        *out++ = char(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    *out++ = char(n);
+    return out;
 }
 
 uint32_t TakeNumber(const QByteArray &in, qsizetype &at)
@@ -159,7 +165,7 @@ QString TakeText(const QByteArray &in, qsizetype &at)
 
 } // namespace
 
-void PositionTrail::add(std::size_t step, const engine::GamePosition &p)
+void PositionTrail::add(std::size_t step, engine::GamePosition p)
 {
     const bool first = m_count == 0;
     const bool whole = first || p.numbers.size() != m_last.numbers.size() || p.texts.size() != m_last.texts.size();
@@ -170,23 +176,37 @@ void PositionTrail::add(std::size_t step, const engine::GamePosition &p)
     const QByteArray dice = PackedDice(p.dice, m_last.dice, first);
     PutNumber64(m_bytes, step - (first ? 0 : m_lastStep));
     m_bytes.append(char((whole ? kWhole : 0) | (texts.empty() ? 0 : kTexts) | (dice.isEmpty() ? 0 : kDice)));
+    // Written through a pointer into room made for the most the numbers can
+    // take: a game's history slots move every turn, so most numbers change.
+    const qsizetype was = m_bytes.size();
+    m_bytes.resize(was + 10 + qsizetype(p.numbers.size()) * 15);
+    char *out = m_bytes.data() + was;
     if (whole) {
-        PutNumber64(m_bytes, p.numbers.size());
+        out = Put(out, p.numbers.size());
         for (const int32_t v : p.numbers)
-            PutNumber(m_bytes, Zigzag(v));
+            out = Put(out, Zigzag(v));
     } else {
-        std::size_t changed = 0;
-        for (std::size_t i = 0; i < p.numbers.size(); ++i)
-            changed += p.numbers[i] != m_last.numbers[i] ? 1 : 0;
-        PutNumber64(m_bytes, changed);
+        // Each change as the gap to it, one more (0 ends them), and its value.
+        const int32_t *now = p.numbers.data(), *before = m_last.numbers.data();
+        const std::size_t n = p.numbers.size();
         std::size_t last = 0;
-        for (std::size_t i = 0; i < p.numbers.size(); ++i)
-            if (p.numbers[i] != m_last.numbers[i]) {
-                PutNumber64(m_bytes, i - last);
-                PutNumber(m_bytes, Zigzag(p.numbers[i]));
-                last = i + 1;
-            }
+        // A turn changes a few dozen of some thousands: whole blocks alike
+        // are passed over at once.
+        constexpr std::size_t kBlock = 32;
+        for (std::size_t from = 0; from < n; from += kBlock) {
+            const std::size_t to = std::min(n, from + kBlock);
+            if (std::memcmp(now + from, before + from, (to - from) * sizeof(int32_t)) == 0)
+                continue;
+            for (std::size_t i = from; i < to; ++i)
+                if (now[i] != before[i]) {
+                    out = Put(out, i - last + 1);
+                    out = Put(out, Zigzag(now[i]));
+                    last = i + 1;
+                }
+        }
+        out = Put(out, 0);
     }
+    m_bytes.resize(out - m_bytes.constData());
     if (!texts.empty()) {
         PutNumber64(m_bytes, texts.size());
         for (const int i : texts) {
@@ -200,7 +220,7 @@ void PositionTrail::add(std::size_t step, const engine::GamePosition &p)
     }
     ++m_count;
     m_lastStep = step;
-    m_last = p;
+    m_last = std::move(p);
 }
 
 void PositionTrail::Reader::apply()
@@ -213,10 +233,12 @@ void PositionTrail::Reader::apply()
             v = Unzigzag(TakeNumber(in, m_at));
         m_current.texts.clear();
     } else {
-        const uint64_t changed = TakeNumber64(in, m_at);
         std::size_t i = 0;
-        for (uint64_t c = 0; c < changed && m_at < in.size(); ++c) {
-            i += std::size_t(TakeNumber64(in, m_at));
+        while (m_at < in.size()) {
+            const uint64_t gap = TakeNumber64(in, m_at);
+            if (gap == 0)
+                break;
+            i += std::size_t(gap - 1);
             const int32_t v = Unzigzag(TakeNumber(in, m_at));
             if (i < m_current.numbers.size())
                 m_current.numbers[i] = v;

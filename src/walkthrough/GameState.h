@@ -30,7 +30,7 @@ class PositionTrail
 public:
     // The position before step `step` (an index of the walkthrough's
     // steps), after every step added before.
-    void add(std::size_t step, const engine::GamePosition &position);
+    void add(std::size_t step, engine::GamePosition position);
     bool isEmpty() const { return m_count == 0; }
     std::size_t size() const { return m_count; }
     // The bytes the kept changes take.

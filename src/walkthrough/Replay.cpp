@@ -380,7 +380,7 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
         const bool differs = turn.differs;
         take(std::move(turn));
         if (before && (!options.keepPosition || options.keepPosition(std::size_t(i), now.answer)))
-            options.positions->add(std::size_t(i), *before);
+            options.positions->add(std::size_t(i), std::move(*before));
         if (options.withoutPresent) {
             if (options.progress && !options.progress(i + 1, total)) {
                 out.cancelled = true;
