@@ -538,9 +538,10 @@ public:
     // again at its step's start, so every moment of the session lies in one).
     long peak() const
     {
-        long most = MemoryNow().hwm;
+        // Since the last step's start: none when steps after the session ran.
+        long most = m_asideSteps.empty() ? MemoryNow().hwm : -1;
         for (std::size_t i = 0; i < m_steps.size(); ++i)
-            if (std::find(m_longSteps.begin(), m_longSteps.end(), i) == m_longSteps.end())
+            if (std::find(m_asideSteps.begin(), m_asideSteps.end(), i) == m_asideSteps.end())
                 most = std::max(most, m_steps[i].after.hwm);
         return most;
     }
@@ -548,13 +549,19 @@ public:
     long exportPeak(size_t i) const { return i < m_repeated.size() ? m_repeated[i] : -1; }
     // The step just run was the export with the long walkthrough that
     // plays alike (`differing` false) or otherwise: its peak is kept.
-    // Such a step is judged by its own target, not in the session's peak.
-    void markLong(bool differing)
+    // The step just run stands after the session, judged by a target of
+    // its own: not in the session's peak. Its peak.
+    long markAside()
     {
-        m_long[differing ? 1 : 0] = ok && !m_steps.empty() ? m_steps.back().after.hwm : -1;
         if (!m_steps.empty())
-            m_longSteps.push_back(m_steps.size() - 1);
+            m_asideSteps.push_back(m_steps.size() - 1);
+        return ok && !m_steps.empty() ? m_steps.back().after.hwm : -1;
     }
+    // The same for the export with the long walkthrough that plays alike
+    // (`differing` false) or otherwise, or (`baseline`) none beside.
+    void markLong(bool differing) { m_long[differing ? 1 : 0] = markAside(); }
+    void markBaseline() { m_baseline = markAside(); }
+    long baselinePeak() const { return m_baseline; }
     long longExportPeak(bool differing) const { return m_long[differing ? 1 : 0]; }
 
     void print() const
@@ -584,7 +591,8 @@ private:
     std::vector<StepFigures> m_steps;
     std::vector<long> m_repeated;
     long m_long[2] = {-1, -1};
-    std::vector<std::size_t> m_longSteps; // the steps markLong marked
+    long m_baseline = -1;
+    std::vector<std::size_t> m_asideSteps; // the steps markAside marked
 };
 
 // The display the sessions run on: an Xvfb display of their own (with a

@@ -7,13 +7,16 @@
 // walkthroughs of 5,000 turns beside the adventure replayed three times; then
 // File > Export to PC ORV four times, the first and the last with the
 // walkthroughs beside (each export replays them on its read-back), the two
-// between without; then, the texts of some locations given a ";" (which
-// the source cannot hold), File > Export to PC ORV with one walkthrough of
-// 60,000 turns beside, that plays alike on the read-back, and again with
-// one that answers otherwise from turn 10 on; last, File > Import of the source again with the
-// walkthroughs beside it, which replays them on the new adventure. The walkthroughs are recorded beforehand on the same
-// source's import, by another process, so that every replay plays as
-// recorded.
+// between without; last, File > Import of the source again with the
+// walkthroughs beside it, which replays them on the new adventure. The
+// walkthroughs are recorded beforehand on the same source's import, by
+// another process, so that every replay plays as recorded.
+//
+// After the session, apart from its peak: the adventure opened again and
+// exported to PC ORV with no walkthrough beside (the baseline), then, the
+// texts of some locations given a ";" (which the source cannot hold),
+// exported with one walkthrough of 60,000 turns beside that plays alike on
+// the read-back, and again with one that answers otherwise from turn 10 on.
 //
 // The sessions run on the platform of the author's window: xcb, on an Xvfb
 // display the benchmark starts (with a window manager when one is
@@ -26,15 +29,15 @@
 // machine must hold.
 //
 // Targets: the session's peak under 100 MB (102,400 KiB) at 20,000 entries,
-// with either vocabulary (the exports with a long walkthrough aside); the fourth PC ORV export's peak within 2 MB of the
+// with either vocabulary; the fourth PC ORV export's peak within 2 MB of the
 // first's (repeated exports do not pile up). Exports that pile up rise in
 // every session; a rise one session shows and another does not follows what
 // ran beside it (pages the system took back from the first export, given
 // again later). So the rise is judged by the least of the sessions': the
 // target is missed only when every session rose by more than 2 MB (two
 // sessions at least; every session's rise is printed). The exports with
-// one long walkthrough beside peak within 64 MB of the export with none,
-// in every session: the proof keeps what a verdict needs of a turn.
+// one long walkthrough beside peak within 64 MB of the baseline, in every
+// session: the proof keeps what a verdict needs of a turn.
 // The floor is the memory of the same process with the main window shown
 // and nothing open: what the program holds before any work, against which
 // the ratio is given.
@@ -193,15 +196,26 @@ void ImportAgainBeside(bench::SessionRun &run)
     });
 }
 
-// The author gives some locations a ";" (which the PC ORV source cannot
-// hold), then exports to PC ORV with one long walkthrough beside: one that
-// plays alike on the read-back, then one that answers otherwise from turn
-// 10 on, every turn then proven.
+// After the session: the adventure opened again and exported to PC ORV
+// with no walkthrough beside (the baseline, in the state the session left),
+// then the author gives some locations a ";" (which the PC ORV source
+// cannot hold) and exports with one long walkthrough beside: one that plays
+// alike on the read-back, then one that answers otherwise from turn 10 on,
+// every turn then proven.
 void LongWalkthroughExports(bench::SessionRun &run)
 {
     const bench::MemorySession &s = run.session;
-    if (!bench::PlaceWalkthroughs(s, false))
+    run.step("File > Open of the adventure made, again", [&] {
+        run.answers.path = s.adventure;
+        run.window.action(u"mnuFileLoadAdv"_s)->trigger();
+        if (core::databaseState().DatabasePath != s.adventure)
+            run.fail("the open did not take:", run.answers.said.join(u'\n'));
+    });
+    run.markAside();
+    if (!bench::PlaceWalkthroughs(s, false) || !bench::PlaceLongWalkthrough(s, std::nullopt))
         run.fail("the walkthroughs cannot be moved:", s.adventure);
+    run.exportStep("File > Export to PC ORV, none beside (baseline)", 1, s.sce, false);
+    run.markBaseline();
     bench::GiveLocationsASemicolon(core::AdventureConnection());
     for (const bool differing : {false, true}) {
         if (!bench::PlaceLongWalkthrough(s, differing))
@@ -249,8 +263,8 @@ void PlayingSteps(bench::SessionRun &run)
                                  : "File > Export to PC ORV, none beside",
                        1, s.sce, withWalks, true);
     }
-    LongWalkthroughExports(run);
     ImportAgainBeside(run);
+    LongWalkthroughExports(run);
 }
 
 // One session, in this process: its figures on standard output; its peak,
@@ -279,7 +293,7 @@ int RunSession(int argc, char **argv, const bench::MemorySession &s, const QStri
     run.print();
     std::ofstream(QFile::encodeName(result).constData())
         << run.peak() << ' ' << run.floorKiB << ' ' << run.exportPeak(0) << ' ' << run.exportPeak(3) << ' '
-        << run.exportPeak(1) << ' ' << run.longExportPeak(false) << ' ' << run.longExportPeak(true) << '\n';
+        << run.baselinePeak() << ' ' << run.longExportPeak(false) << ' ' << run.longExportPeak(true) << '\n';
     std::fflush(nullptr);
     return ok && run.ok ? 0 : 1;
 }
@@ -339,7 +353,7 @@ bool RunSessions(int argc, char **argv, const bench::MemorySession &s, int words
         out.noneBeside.push_back(double(none));
         out.longAlike.push_back(double(alike));
         out.longDiffering.push_back(double(differing));
-        std::printf("export with none beside %ld KiB; with one %d-turn walkthrough alike %+ld KiB, "
+        std::printf("baseline export (none beside) %ld KiB; with one %d-turn walkthrough alike %+ld KiB, "
                     "differing from turn 10 %+ld KiB\n",
                     none, s.longTurns, alike - none, differing - none);
     }
@@ -378,7 +392,7 @@ void Judge(bench::Verdicts &verdicts, std::map<int, Peaks> &byWords)
         }
         for (const bool differing : {false, true}) {
             const std::string name = bench::format(
-                "the export with one long walkthrough %s within %ld KiB of the export without, every session, "
+                "the export with one long walkthrough %s within %ld KiB of the baseline, every session, "
                 "%d words",
                 differing ? "differing from turn 10 on" : "playing alike", kLongSlackKiB, words);
             verdicts.judge({20000}, name, [&] {
