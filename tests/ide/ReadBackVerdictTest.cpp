@@ -299,6 +299,39 @@ TEST_F(ReadBackVerdicts, AnOrvixGameThroughThePcOrvSource)
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
 
+// An ACE source of an Orvix game whose noun LAMPLIT the PC Orv source leaves
+// out for the verb LAMPLIGHT, both LAMPL in five letters, and LAMPLESS too:
+// a sentence there that types either names no noun. `entries`: its
+// response table.
+QByteArray LampSource(const QByteArray &entries)
+{
+    return "# an ACE game\r\n/CTL\r\n_\r\n/VOC\r\nNORTH 2 noun\r\nEXAMINE 20 verb\r\nLAMPLIGHT 21 verb\r\n"
+           "STOP 22 verb\r\nLAMPLESS 30 noun\r\nLAMPLIT 50 noun\r\nIT 2 pronoun\r\n/STX\r\n/MTX\r\n/0\r\nIt glows.\r\n/1\r\n"
+           "You see no such thing.\r\n/OTX\r\n/LTX\r\n/0\r\nA hall.\r\n/CON\r\n/0\r\n/OBJ\r\n/PRO 0\r\n"
+           + entries;
+}
+
+// What the parser keeps from one sentence to the next is where the games
+// stand, as the objects are: a question waiting for its answer (STOP
+// LAMPLESS asks whether to quit where the read-back waits for a key
+// instead, so N is an answer on the one and a sentence on the other), and
+// the noun IT stands for (EXAMINE LAMPLIT names none on the read-back, so
+// IT there is not understood where the game cannot do it). The turn after
+// each follows from it, though no object moved.
+TEST_F(ReadBackVerdicts, WhatTheParserKeepsPartsTheGames)
+{
+    const QString game =
+        imported(u"ACE"_s, u"lamp.txt"_s,
+                 LampSource("EXAMINE LAMPLIT MESSAGE 0\r\n      DONE\r\nEXAMINE _ MESSAGE 1\r\n      DONE\r\n"
+                            "STOP LAMPLESS QUIT\r\n      END\r\nSTOP _ ANYKEY\r\n      DONE\r\n"),
+                 u"lamp.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "STOP LAMPLESS\nN\nEXAMINE LAMPLIT\nIT\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"lamp.sce"_s);
+    EXPECT_EQ(out.verdicts.value(2), u"follows from turn 1"_s) << out.status.toStdString();
+    EXPECT_EQ(out.verdicts.value(4), u"follows from turn 3"_s) << out.status.toStdString();
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+}
+
 // A message the ACE source leaves out for its ";" (a tag of it lost too):
 // the turn that shows it is explained by the writer's own line that leaves
 // it out, and no other line of the report names it (losing a tag cannot
