@@ -223,6 +223,34 @@ TEST_F(ReadBackVerdicts, ATurnIsExplainedOnlyByALineThatNamesItsWord)
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
 
+// A word the game does not know begins no sentence: both parsers pass over
+// it. EAST, kept a noun below 20 (E is an entry's second word), is its own
+// noun under the Orv rules and finds EAST E where the game finds EAST _:
+// ZEBRA EAST begins with EAST as EAST does, and the note that covers the one
+// covers the other.
+TEST_F(ReadBackVerdicts, AnUnknownWordBeginsNoSentence)
+{
+    test::Listing l;
+    test::Entries response;
+    response.add(u"EAST"_s, u"E"_s, {u"MESSAGE 1"_s, u"DONE"_s});
+    response.add(u"EAST"_s, u"_"_s, {u"MESSAGE 0"_s, u"DONE"_s});
+    response.add(u"LANT"_s, u"ON"_s, {u"MESSAGE 1"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A brass lantern."_s};
+    l.nouns = {u"LANT"_s};
+    l.starts = {0};
+    l.locations = {u"The mill."_s};
+    l.connections = {QString()};
+    l.messages = {u"Nothing happens."_s, u"The lantern is lit."_s};
+    l.words = {{u"EAST"_s, 4}, {u"E"_s, 4}, {u"ON"_s, 21}, {u"LANT"_s, 50}};
+    const QString game = imported(u"UnBrenn"_s, u"mill.unb"_s, l.text(), u"mill.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "EAST\nZEBRA EAST\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"mill.sce"_s);
+    EXPECT_TRUE(out.verdicts.value(1).contains(u"kept as nouns below 20"_s)) << out.status.toStdString();
+    EXPECT_EQ(out.verdicts.value(2), out.verdicts.value(1)) << out.status.toStdString();
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+}
+
 // A Brenn game that lets the player carry one object, through both formats
 // of the Orv rules, which do not carry the limit: the GET that the game
 // refuses and the read-back takes is explained by the line of the settings
