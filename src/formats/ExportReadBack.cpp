@@ -168,6 +168,8 @@ void RulesNotes(core::Connection &written, core::Connection &read, ReadBackResul
     for (const auto &r : read.query(u"SELECT upper(Word) FROM Vocabulary WHERE voctypen = 5 ORDER BY 1"_s).rows)
         if (const QString word = r[0].toString().trimmed(); !word.isEmpty() && !result.conjunctions.contains(word))
             result.conjunctions << word;
+    for (const auto &r : read.query(u"SELECT Word FROM Vocabulary"_s).rows)
+        result.words.insert(adventure::WordKey(r[0].toString().trimmed(), 5));
     if (const QString words = WordRuleNote(written, read, result); !words.isEmpty()) {
         lines << u"  "_s + words;
         result.wordRuleLetters = adventure::WordLengthOfType(after);

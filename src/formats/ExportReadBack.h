@@ -47,6 +47,9 @@ struct ReadBackResult
     // The conjunctions the read-back parts a typed line at, when it plays
     // every sentence of the line where the written game plays one.
     QStringList conjunctions;
+    // Then also the words the read-back knows, by their keys of five
+    // letters: its parser passes over a typed word it lacks.
+    QSet<QString> words;
 };
 
 // Reads `file`, which the open adventure was just written to in `format`

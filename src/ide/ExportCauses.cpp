@@ -71,14 +71,18 @@ QSet<QString> FormsHeld(const formats::ReadBackResult &back)
 }
 
 // The first words of the sentences of a typed line as the Orv rules part
-// it (at a mark of punctuation and at a conjunction), upper case.
-QStringList SentenceStarts(const QString &input, const QStringList &conjunctions)
+// it (at a mark of punctuation and at a conjunction), upper case; given the
+// words the game knows (`known`, by keys of five letters), the first of
+// them in each sentence, as its parser passes over the others.
+QStringList SentenceStarts(const QString &input, const QStringList &conjunctions, const QSet<QString> &known = {})
 {
     static const QRegularExpression marks(u"[,;.!?]"_s);
     QStringList out;
     for (const QString &part : input.toUpper().split(marks)) {
         bool open = false;
         for (const QString &word : part.split(u' ', Qt::SkipEmptyParts)) {
+            if (!known.isEmpty() && !known.contains(adventure::WordKey(word, 5)))
+                continue;
             if (conjunctions.contains(word)) {
                 open = false;
             } else if (!open) {
@@ -258,9 +262,9 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     for (auto &[line, cause] : lines) {
         if (kept.contains(line)) {
             cause.reason = true;
-            cause.namesInput = [words = kept.value(line), conjunctions = back.conjunctions,
+            cause.namesInput = [words = kept.value(line), conjunctions = back.conjunctions, known = back.words,
                                 typesOne](const QString &input) {
-                return typesOne(SentenceStarts(input, conjunctions), words);
+                return typesOne(SentenceStarts(input, conjunctions, known), words);
             };
         } else if (verbs.contains(line)) {
             // Its changes made to the Brenn game explain a turn of their

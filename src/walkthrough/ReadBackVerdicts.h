@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Replay.h"
+#include "StateFlags.h"
 
 #include "core/RowChanges.h"
 
@@ -29,9 +30,10 @@ namespace orvix::walkthrough {
 // otherwise is
 // - following from turn N when the games' states (where each object is,
 //   what is carried and worn, the location, the flags the game's entries
-//   name and the turns and score it shows, whether a key or an answer is
-//   awaited, but the sentence's words the parser writes anew) first
-//   parted after turn N and have not met again since, and no set of lines
+//   name and the turns and score it shows, whether a question or a key
+//   waits, the noun a pronoun stands for, the games saved, but the
+//   sentence's words the parser writes anew: NamedFlags) first parted
+//   after turn N and have not met again since, and no set of lines
 //   explains it;
 // - explained by a set of lines when the adventure with the changes of
 //   all of them applied answers the turn as the read-back does, played from

@@ -223,6 +223,34 @@ TEST_F(ReadBackVerdicts, ATurnIsExplainedOnlyByALineThatNamesItsWord)
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
 
+// A word the game does not know begins no sentence: both parsers pass over
+// it. EAST, kept a noun below 20 (E is an entry's second word), is its own
+// noun under the Orv rules and finds EAST E where the game finds EAST _:
+// ZEBRA EAST begins with EAST as EAST does, and the note that covers the one
+// covers the other.
+TEST_F(ReadBackVerdicts, AnUnknownWordBeginsNoSentence)
+{
+    test::Listing l;
+    test::Entries response;
+    response.add(u"EAST"_s, u"E"_s, {u"MESSAGE 1"_s, u"DONE"_s});
+    response.add(u"EAST"_s, u"_"_s, {u"MESSAGE 0"_s, u"DONE"_s});
+    response.add(u"LANT"_s, u"ON"_s, {u"MESSAGE 1"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A brass lantern."_s};
+    l.nouns = {u"LANT"_s};
+    l.starts = {0};
+    l.locations = {u"The mill."_s};
+    l.connections = {QString()};
+    l.messages = {u"Nothing happens."_s, u"The lantern is lit."_s};
+    l.words = {{u"EAST"_s, 4}, {u"E"_s, 4}, {u"ON"_s, 21}, {u"LANT"_s, 50}};
+    const QString game = imported(u"UnBrenn"_s, u"mill.unb"_s, l.text(), u"mill.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "EAST\nZEBRA EAST\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"mill.sce"_s);
+    EXPECT_TRUE(out.verdicts.value(1).contains(u"kept as nouns below 20"_s)) << out.status.toStdString();
+    EXPECT_EQ(out.verdicts.value(2), out.verdicts.value(1)) << out.status.toStdString();
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+}
+
 // A Brenn game that lets the player carry one object, through both formats
 // of the Orv rules, which do not carry the limit: the GET that the game
 // refuses and the read-back takes is explained by the line of the settings
@@ -295,6 +323,39 @@ TEST_F(ReadBackVerdicts, AnOrvixGameThroughThePcOrvSource)
     const QString unlock = ExplainingLine(out.verdicts.value(2));
     EXPECT_TRUE(unlock.contains(u"Message 0"_s) && !unlock.contains(u"UNLOCK"_s)) << out.status.toStdString();
     EXPECT_TRUE(out.verdicts.value(3).startsWith(u"explained by \""_s)) << out.status.toStdString();
+    EXPECT_EQ(out.verdicts.value(4), u"follows from turn 3"_s) << out.status.toStdString();
+    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+}
+
+// An ACE source of an Orvix game whose noun LAMPLIT the PC Orv source leaves
+// out for the verb LAMPLIGHT, both LAMPL in five letters, and LAMPLESS too:
+// a sentence there that types either names no noun. `entries`: its
+// response table.
+QByteArray LampSource(const QByteArray &entries)
+{
+    return "# an ACE game\r\n/CTL\r\n_\r\n/VOC\r\nNORTH 2 noun\r\nEXAMINE 20 verb\r\nLAMPLIGHT 21 verb\r\n"
+           "STOP 22 verb\r\nLAMPLESS 30 noun\r\nLAMPLIT 50 noun\r\nIT 2 pronoun\r\n/STX\r\n/MTX\r\n/0\r\nIt glows.\r\n/1\r\n"
+           "You see no such thing.\r\n/OTX\r\n/LTX\r\n/0\r\nA hall.\r\n/CON\r\n/0\r\n/OBJ\r\n/PRO 0\r\n"
+           + entries;
+}
+
+// What the parser keeps from one sentence to the next is where the games
+// stand, as the objects are: a question waiting for its answer (STOP
+// LAMPLESS asks whether to quit where the read-back waits for a key
+// instead, so N is an answer on the one and a sentence on the other), and
+// the noun IT stands for (EXAMINE LAMPLIT names none on the read-back, so
+// IT there is not understood where the game cannot do it). The turn after
+// each follows from it, though no object moved.
+TEST_F(ReadBackVerdicts, WhatTheParserKeepsPartsTheGames)
+{
+    const QString game =
+        imported(u"ACE"_s, u"lamp.txt"_s,
+                 LampSource("EXAMINE LAMPLIT MESSAGE 0\r\n      DONE\r\nEXAMINE _ MESSAGE 1\r\n      DONE\r\n"
+                            "STOP LAMPLESS QUIT\r\n      END\r\nSTOP _ ANYKEY\r\n      DONE\r\n"),
+                 u"lamp.tqx"_s);
+    ASSERT_NO_FATAL_FAILURE(record(game, "STOP LAMPLESS\nN\nEXAMINE LAMPLIT\nIT\n"));
+    const Exported out = exported(game, u"PCORV"_s, u"lamp.sce"_s);
+    EXPECT_EQ(out.verdicts.value(2), u"follows from turn 1"_s) << out.status.toStdString();
     EXPECT_EQ(out.verdicts.value(4), u"follows from turn 3"_s) << out.status.toStdString();
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }

@@ -97,9 +97,9 @@ const QStringList HandCommands{u"inventory WEST"_s, u"EAST"_s, u"DROP ROPE. DROP
                                u"DROP LAMP"_s,     u"INVENTORY"_s};
 
 // The flags the entries of the adventure at `path` name as a flag
-// parameter, the location's and the engine's of an answer or a key awaited
-// (1017, 1018), but the sentence's words (33 to 36, 43 to 45) the parser
-// writes anew for each.
+// parameter, the location's, the engine's of an answer or a key awaited
+// (1017, 1018) and a pronoun's, but the sentence's words (33 to 36, 43 to
+// 45) the parser writes anew for each.
 QList<int> GameFlags(const QString &path)
 {
     core::Connection db;
@@ -123,6 +123,11 @@ QList<int> GameFlags(const QString &path)
             i += 1 + std::max(0, std::min(k.first, 2));
         }
     }
+    // The noun and adjective a pronoun stands for (46, 47), where the parser
+    // reads pronouns: not under the Brenn rules, and only with a pronoun.
+    if (db.query(u"SELECT 1 FROM Adventure WHERE adventype = 'Brenn'"_s).rows.empty()
+        && !db.query(u"SELECT 1 FROM Vocabulary WHERE voctypen = 6 LIMIT 1"_s).rows.empty())
+        out << 46 << 47;
     for (const int f : {33, 34, 35, 36, 43, 44, 45})
         out.removeAll(f);
     std::sort(out.begin(), out.end());
