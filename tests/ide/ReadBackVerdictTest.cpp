@@ -43,6 +43,17 @@ protected:
     };
 
     // `game` exported in `format`, its walkthrough judged on the read-back.
+    // The exported `file` (in out/) imported again as games/`name`, left
+    // open; empty when the import failed.
+    static QString importedBack(const QString &file, const QString &name)
+    {
+        test::RecordingReporter r;
+        const QString back = tempPath(u"games/"_s + name);
+        const bool done = ide::ImportIt(u"PCORV"_s, tempPath(u"out/"_s + file), back, r).done;
+        EXPECT_TRUE(done) << r.status.toStdString();
+        return done ? back : QString();
+    }
+
     static Exported exported(const QString &game, const QString &format, const QString &file)
     {
         const ide::FileResult opened = ide::OpenAdventure(game);
@@ -392,9 +403,8 @@ TEST_F(ReadBackVerdicts, AChangeNoLineNamesIsUnexplained)
     const Exported out = exported(game, u"PCORV"_s, u"hall.sce"_s);
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     // The file read back, and the yard's text changed there.
-    test::RecordingReporter r;
-    const QString back = tempPath(u"games/back.tqx"_s);
-    ASSERT_TRUE(ide::ImportIt(u"PCORV"_s, tempPath(u"out/hall.sce"_s), back, r).done) << r.status.toStdString();
+    const QString back = importedBack(u"hall.sce"_s, u"back.tqx"_s);
+    ASSERT_FALSE(back.isEmpty());
     core::AdventureConnection().execute(u"UPDATE Locations SET locdesc = 'A wet yard.' WHERE locnum = 1"_s);
     core::CloseDatabase();
     const walkthrough::ExportPlay played = walkthrough::JudgeWalkthroughsOnReadBack(game, back, out.outcome.causes);
@@ -430,9 +440,8 @@ TEST_F(ReadBackVerdicts, ALineWhoseChangeTheReadBackDoesNotHoldExplainsNothing)
         << out.status.toStdString();
     EXPECT_FALSE(out.verdicts.contains(2)) << out.status.toStdString();
     // The file read back, and the yard's text changed there besides.
-    test::RecordingReporter r;
-    const QString back = tempPath(u"games/yardback.tqx"_s);
-    ASSERT_TRUE(ide::ImportIt(u"PCORV"_s, tempPath(u"out/yard.txt"_s), back, r).done) << r.status.toStdString();
+    const QString back = importedBack(u"yard.txt"_s, u"yardback.tqx"_s);
+    ASSERT_FALSE(back.isEmpty());
     core::AdventureConnection().execute(u"UPDATE Locations SET locdesc = 'A wet yard.' WHERE locnum = 1"_s);
     core::CloseDatabase();
     const walkthrough::ExportPlay played = walkthrough::JudgeWalkthroughsOnReadBack(game, back, out.outcome.causes);
@@ -466,9 +475,8 @@ TEST_F(ReadBackVerdicts, ATurnAfterAKeyOnlyOneGameWaitsForFollowsFromIt)
     const Exported out = exported(game, u"PCORV"_s, u"key.sce"_s);
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     // The file read back, its WAIT waiting for no key.
-    test::RecordingReporter r;
-    const QString back = tempPath(u"games/keyback.tqx"_s);
-    ASSERT_TRUE(ide::ImportIt(u"PCORV"_s, tempPath(u"out/key.sce"_s), back, r).done) << r.status.toStdString();
+    const QString back = importedBack(u"key.sce"_s, u"keyback.tqx"_s);
+    ASSERT_FALSE(back.isEmpty());
     core::Connection &db = core::AdventureConnection();
     const QVariant done = db.scalar(u"SELECT canum FROM CondActs WHERE upper(caname) = 'DONE'"_s);
     ASSERT_GE(db.execute(u"UPDATE ProcessTables SET CondActs = 'DONE', numericcondacts = ?, numcas = 1 "_s
