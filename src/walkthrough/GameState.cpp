@@ -43,14 +43,22 @@ std::size_t GameStateDigest(const QList<int> &flags)
 
 namespace {
 
-// Numbers packed by sevens of bits, the last of a number without its high bit.
-void PutNumber64(QByteArray &out, uint64_t n)
+// Numbers packed by sevens of bits, the last of a number without its high
+// bit, into room made beforehand: the end of what was written.
+char *Put(char *out, uint64_t n)
 {
     while (n >= 0x80) {
-        out.append(char(0x80 | (n & 0x7F)));
+        *out++ = char(0x80 | (n & 0x7F));
         n >>= 7;
     }
-    out.append(char(n));
+    *out++ = char(n);
+    return out;
+}
+
+void PutNumber64(QByteArray &out, uint64_t n)
+{
+    char room[10];
+    out.append(room, Put(room, n) - room);
 }
 
 uint64_t TakeNumber64(const QByteArray &in, qsizetype &at)
@@ -63,17 +71,6 @@ uint64_t TakeNumber64(const QByteArray &in, qsizetype &at)
             break;
     }
     return n;
-}
-
-// The same into room made beforehand: the end of what was written.
-char *Put(char *out, uint64_t n)
-{
-    while (n >= 0x80) {
-        *out++ = char(0x80 | (n & 0x7F));
-        n >>= 7;
-    }
-    *out++ = char(n);
-    return out;
 }
 
 uint32_t TakeNumber(const QByteArray &in, qsizetype &at)
@@ -141,10 +138,6 @@ QByteArray PackedDice(const std::optional<std::mt19937> &now, const std::optiona
         }
     return out;
 }
-
-} // namespace
-
-namespace {
 
 enum EntryHolds : char { kWhole = 1, kTexts = 2, kDice = 4 };
 

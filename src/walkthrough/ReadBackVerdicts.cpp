@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -675,10 +674,9 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     TurnProver prover(*this, walk, out, last);
     // Each verdict once: a run of turns that follow from one turn, or that
     // one line explains, takes one.
-    std::map<std::tuple<int, std::vector<int>, std::vector<int>, std::vector<int>, int>, uint32_t> kept;
+    std::map<Verdict, uint32_t> kept;
     const auto keep = [&](const Verdict &v) {
-        const auto key = std::tuple{int(v.kind), v.causes, v.reasons, v.beside, v.from};
-        const auto [at, made] = kept.try_emplace(key, uint32_t(out.distinct.size()));
+        const auto [at, made] = kept.try_emplace(v, uint32_t(out.distinct.size()));
         if (made)
             out.distinct.push_back(v);
         return at->second;

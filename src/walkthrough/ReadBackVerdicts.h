@@ -103,7 +103,8 @@ struct Verdict
     std::vector<int> beside;
     int from = 0;            // Follows: the turn the games parted at
 
-    bool operator==(const Verdict &) const = default;
+    // Verdicts compare field by field: a judgement keeps each once.
+    auto operator<=>(const Verdict &) const = default;
 };
 
 // What a verdict needs of a turn the two games answer otherwise.

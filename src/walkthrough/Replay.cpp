@@ -330,10 +330,11 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     // twice while the vector grows.
     if (!options.eachTurn)
         out.turns.reserve(walk.steps.size() + 1);
-    // Each turn to the caller's `eachTurn`, or kept.
+    // The state of a game as it is saved, for the turns' states.
     auto *saves = dynamic_cast<ReplaySaves *>(engine::savedGameKeeper());
     if (saves && options.states)
         saves->stateNow = [&options] { return GameStateDigest(options.stateFlags); };
+    // Each turn to the caller's `eachTurn`, or kept.
     const auto take = [&options, &out, saves](Turn &&turn) {
         if (options.states)
             turn.state = qHashMulti(GameStateDigest(options.stateFlags), saves ? saves->savedDigest() : 0);
@@ -514,6 +515,9 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     out.otherAdventure = !out.error.isEmpty();
     if (out.error.isEmpty())
         PlaySteps(walk, engine, host, recorder, options, who, out);
+    // The options it tells the state by end with this replay.
+    if (auto *saves = dynamic_cast<ReplaySaves *>(engine::savedGameKeeper()))
+        saves->stateNow = {};
     engine.abort();
     return out;
 }
