@@ -67,7 +67,8 @@ void Engine::SAVE(bool &done)
         return nothing();
     }
     const QFileInfo saved(path);
-    m_host.savedGameChosen({Choice::Dialog::Save, Choice::Outcome::Done, saved.fileName(), 1, saved.absoluteFilePath()});
+    m_host.savedGameChosen(
+        {Choice::Dialog::Save, Choice::Outcome::Done, saved.fileName(), 1, saved.absoluteFilePath()});
     DESC(done);
 }
 

@@ -61,9 +61,9 @@ private:
 // loaded (none when the replay saved none to it: a game saved before the
 // recording), and a file refused is refused again. A file is its name and
 // which file of that name the recording met, so two files of one name in
-// two folders stay apart. A step that recorded no dialog (one written by hand, or
-// recorded before dialogs were) saves, and LOAD takes the game saved last
-// (none before the first SAVE).
+// two folders stay apart. A step that recorded no dialog (one written by
+// hand, or recorded before dialogs were) saves, and LOAD takes the game
+// saved last (none before the first SAVE).
 class ReplaySaves final : public engine::SavedGameKeeper
 {
 public:

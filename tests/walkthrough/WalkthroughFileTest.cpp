@@ -136,8 +136,8 @@ TEST(WalkthroughFile, TheFilesOfOneNameAreNumberedAfterIt)
         const ReadResult read = ParseWalkthrough(head + c.line + "\n", u"w.walk"_s);
         ASSERT_TRUE(read.walk) << read.error.toStdString();
         ASSERT_EQ(read.walk->steps.size(), 1u);
-        EXPECT_EQ(read.walk->steps[0].dialogs,
-                  (std::vector<Choice>{{Choice::Dialog::Save, Choice::Outcome::Done, QString::fromUtf16(c.name), c.file}}));
+        const Choice expected{Choice::Dialog::Save, Choice::Outcome::Done, QString::fromUtf16(c.name), c.file};
+        EXPECT_EQ(read.walk->steps[0].dialogs, std::vector<Choice>{expected});
         const QByteArray written = *c.written ? QByteArray(c.written) : QByteArray(c.line);
         EXPECT_TRUE(WalkthroughText(*read.walk).contains("> SAVE\n" + written + '\n'))
             << WalkthroughText(*read.walk).toStdString();
