@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 #include "text/TextOutput.h"
 #include "text/TextSurface.h"
 
@@ -44,9 +46,22 @@ struct SavedGameChoice
 {
     enum class Dialog { Save, Load };
     enum class Outcome { Nothing, Done, Refused };
+    SavedGameChoice() = default;
+    SavedGameChoice(Dialog d, Outcome o, QString fileName = {}, int number = 1, QString fullPath = {})
+        : dialog(d), outcome(o), name(std::move(fileName)), file(number), path(std::move(fullPath))
+    {
+    }
+
     Dialog dialog = Dialog::Save;
     Outcome outcome = Outcome::Nothing;
     QString name; // the file's name without its folder (Done, Refused)
+    // Which file of that name: 1 the first a recording met, 2 the next file
+    // of the same name in another place, and so on; so that a replay loads
+    // the very game the recording loaded.
+    int file = 1;
+    // The file as the dialog gave it, in full (the engine's, for the
+    // recording to tell the files of one name apart; never written).
+    QString path;
 
     bool operator==(const SavedGameChoice &) const = default;
 };

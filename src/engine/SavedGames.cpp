@@ -66,7 +66,9 @@ void Engine::SAVE(bool &done)
         core::prompts().message(u"The game cannot be saved as "_s + path + u": "_s + file.errorString(), u"Error"_s);
         return nothing();
     }
-    m_host.savedGameChosen({Choice::Dialog::Save, Choice::Outcome::Done, QFileInfo(path).fileName()});
+    const QFileInfo saved(path);
+    m_host.savedGameChosen(
+        {Choice::Dialog::Save, Choice::Outcome::Done, saved.fileName(), 1, saved.absoluteFilePath()});
     DESC(done);
 }
 
@@ -76,7 +78,7 @@ void Engine::LOAD(bool &done)
     const int trace1005 = m_s.flag(Flag::TraceSecond);
     using Choice = SavedGameChoice;
     std::optional<QByteArray> bytes;
-    std::optional<QString> chosen; // the file's name, when the dialog gave the game
+    std::optional<QFileInfo> chosen; // the file, when the dialog gave the game
     if (SavedGameKeeper *keeper = savedGameKeeper()) {
         bytes = keeper->kept();
         if (!bytes)
@@ -94,15 +96,15 @@ void Engine::LOAD(bool &done)
             m_host.savedGameChosen({Choice::Dialog::Load, Choice::Outcome::Nothing, {}});
             return;
         }
-        chosen = QFileInfo(path).fileName();
+        chosen = QFileInfo(path);
     }
     m_s.blnRestart = false;
     // The whole file is read and checked before anything of the game changes.
     SaveFileFault fault = SaveFileFault::None;
     const std::optional<SavedPosition> position = ReadSaveGame(*bytes, m_s, &fault);
     if (chosen)
-        m_host.savedGameChosen(
-            {Choice::Dialog::Load, position ? Choice::Outcome::Done : Choice::Outcome::Refused, *chosen});
+        m_host.savedGameChosen({Choice::Dialog::Load, position ? Choice::Outcome::Done : Choice::Outcome::Refused,
+                                chosen->fileName(), 1, chosen->absoluteFilePath()});
     if (!position) {
         core::prompts().message(SaveFileFaultText(fault), u"Error"_s);
         m_s.blnRestart = true;

@@ -103,9 +103,11 @@ QString BuildReadMe(const AdventureFields &a, bool subDirs, const QString &userT
     line(QString());
     wrappedAsIs(u"Saved games: SAVE offers the game's own folder. When that folder cannot be written "
                 u"(an install for all users, a shared folder, read-only media), nothing is written there: "
-                u"the game is played from a copy in ~/.local/share/Orvix/Played and SAVE offers "
-                u"~/.local/share/Orvix/Saved Games/ followed by the game file's name "
-                u"($XDG_DATA_HOME/Orvix in place of ~/.local/share/Orvix when that is set)."_s);
+                u"the game is played from a copy in ~/.local/share/Orvix/Played and SAVE offers a "
+                u"folder of that game folder's own in ~/.local/share/Orvix/Saved Games, named after "
+                u"it with a code of where it lies ($XDG_DATA_HOME/Orvix in place of "
+                u"~/.local/share/Orvix when that is set): the games of one folder share it, two "
+                u"folders never do."_s);
     line(QString());
     if (subDirs) {
         line(u"This game needs files in a subdirectory of where the game"_s);

@@ -20,6 +20,8 @@ void Recorder::begin(quint32 randomStart)
     m_walk.openingRecorded = true;
     m_forgotten = 0;
     m_pending.clear();
+    m_files.clear();
+    m_namesMet.clear();
     m_started = true;
 }
 
@@ -87,8 +89,23 @@ void Recorder::forgetAllButLast()
 
 void Recorder::dialogChosen(const engine::SavedGameChoice &choice)
 {
-    if (m_started)
-        (m_walk.steps.empty() ? m_walk.openingDialogs : m_walk.steps.back().dialogs).push_back(choice);
+    if (!m_started)
+        return;
+    engine::SavedGameChoice kept = choice;
+    if (!kept.path.isEmpty()) {
+        // A file is known by where it is, whatever name or link reached it.
+        const QFileInfo file(kept.path);
+        const QString canonical = file.canonicalFilePath();
+        const QString where = canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+        const auto [at, added] = m_files.try_emplace(where);
+        if (added) {
+            const QString name = QFileInfo(where).fileName();
+            at->second = {name, ++m_namesMet[name]};
+        }
+        std::tie(kept.name, kept.file) = at->second;
+        kept.path.clear();
+    }
+    (m_walk.steps.empty() ? m_walk.openingDialogs : m_walk.steps.back().dialogs).push_back(std::move(kept));
 }
 
 Walkthrough Recorder::walkthrough(const AdventureIdentity &who)

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <map>
+#include <utility>
+
 namespace orvix::walkthrough {
 
 // Records a game as it is played: the text the screen is given and each input
@@ -32,7 +35,11 @@ public:
     void lineEnded();
     void screenCleared();
     void inputTaken(engine::TakenInput kind, const QString &text);
-    // What came of a SAVE or LOAD dialog, kept with the input it came in.
+    // What came of a SAVE or LOAD dialog, kept with the input it came in:
+    // the file it names by the name of the file itself (a link's is the file
+    // it leads to) and which file of that name the recording met (the first,
+    // the second in another place, ...), so that its replay loads the very
+    // game the recording loaded.
     void dialogChosen(const engine::SavedGameChoice &choice);
 
     // Puts what the screen was given since the last input into the answer
@@ -54,6 +61,10 @@ public:
 
 private:
     Walkthrough m_walk;
+    // The files the recording's dialogs named, each by where it is, with
+    // which file of its name it is; and how many files of each name it met.
+    std::map<QString, std::pair<QString, int>> m_files;
+    std::map<QString, int> m_namesMet;
     std::size_t m_forgotten = 0; // steps let go of, before those in m_walk
     QString m_pending; // the screen's text since the last input
     bool m_started = false;

@@ -53,15 +53,17 @@ private:
     bool m_pendingWait = false;
 };
 
-// The games SAVE saves stay in the replay, in memory, under the names the
-// recording gave them: the author's files are never touched, nothing is
+// The games SAVE saves stay in the replay, in memory, under the files the
+// recording saved them to: the author's files are never touched, nothing is
 // written to a disk. At each dialog the replay does what the recording did
 // there (the step's dialogs): a cancelled SAVE or LOAD is cancelled again,
-// a game saved is kept under its name, LOAD takes the game kept under the
-// name loaded (none when the replay saved none there), and a file refused
-// is refused again. A step that recorded no dialog (one written by hand, or
-// recorded before dialogs were) saves, and LOAD takes the game saved last
-// (none before the first SAVE).
+// a game saved is kept as that file's, LOAD takes the game kept as the file
+// loaded (none when the replay saved none to it: a game saved before the
+// recording), and a file refused is refused again. A file is its name and
+// which file of that name the recording met, so two files of one name in
+// two folders stay apart. A step that recorded no dialog (one written by
+// hand, or recorded before dialogs were) saves, and LOAD takes the game
+// saved last (none before the first SAVE).
 class ReplaySaves final : public engine::SavedGameKeeper
 {
 public:
@@ -72,8 +74,8 @@ public:
             const engine::SavedGameChoice *choice = next(engine::SavedGameChoice::Dialog::Save);
             if (!choice || choice->outcome != engine::SavedGameChoice::Outcome::Done)
                 return false;
-            m_byName[choice->name] = bytes;
-            m_stateByName[choice->name] = state;
+            m_byFile[{choice->name, choice->file}] = bytes;
+            m_stateByFile[{choice->name, choice->file}] = state;
         } else if (std::exchange(m_savedThisInput, true)) {
             return false;
         }
@@ -87,8 +89,8 @@ public:
     std::size_t savedDigest() const
     {
         std::size_t out = qHash(m_lastState.value_or(0));
-        for (const auto &[name, state] : m_stateByName)
-            out = qHashMulti(out, name, state);
+        for (const auto &[file, state] : m_stateByFile)
+            out = qHashMulti(out, file.first, file.second, state);
         return out;
     }
     // Tells the state of the game as it is saved.
@@ -102,8 +104,8 @@ public:
                 return std::nullopt;
             if (choice->outcome == Outcome::Refused)
                 return QByteArray(); // no saved game: refused as the file was
-            const auto found = m_byName.find(choice->name);
-            return found == m_byName.end() ? std::nullopt : std::optional<QByteArray>(found->second);
+            const auto found = m_byFile.find({choice->name, choice->file});
+            return found == m_byFile.end() ? std::nullopt : std::optional<QByteArray>(found->second);
         }
         if (!m_lastSaved || std::exchange(m_loadedThisInput, true))
             return std::nullopt;
@@ -136,9 +138,12 @@ private:
     std::size_t m_next = 0;
     bool m_savedThisInput = false, m_loadedThisInput = false;
     std::optional<QByteArray> m_lastSaved;
-    std::map<QString, QByteArray> m_byName;
+    // Each game by the file the recording saved it to: its name and which
+    // file of that name (SavedGameChoice::file).
+    using File = std::pair<QString, int>;
+    std::map<File, QByteArray> m_byFile;
     std::optional<std::size_t> m_lastState;
-    std::map<QString, std::size_t> m_stateByName;
+    std::map<File, std::size_t> m_stateByFile;
 };
 
 // Questions of the game during a replay: a message is not shown (there is

@@ -108,7 +108,8 @@ struct ReplayOptions
 // line breaks depends on the screen. The adventure is only read. The games
 // SAVE saves stay in this replay's memory, never on a disk: at each dialog
 // the replay does what the step recorded there (Step::dialogs), a game
-// loaded being the one this replay saved under that name; a step that
+// loaded being the one this replay saved to that very file (its name and
+// which file of that name the recording met); a step that
 // recorded none saves, and LOAD takes the one saved last (none before the
 // first SAVE). Any other file the game asks for (SCRIPT) is refused, as when
 // the player cancels. The open adventure, if any, is closed (the caller opens it again).

@@ -43,12 +43,13 @@ constexpr ChoiceForm kChoiceForms[] = {
     {u"[nothing loaded]", Choice::Dialog::Load, Choice::Outcome::Nothing},
 };
 
-// A file's name on one line: a control character and "%" as "%" and two hex digits.
+// A file's name on one line: a control character, "%" and "#" (which marks
+// the file's number after it) as "%" and two hex digits.
 QString EscapedName(const QString &name)
 {
     QString out;
     for (QChar c : name) {
-        if (c.unicode() < 32 || c.unicode() == 127 || c == u'%')
+        if (c.unicode() < 32 || c.unicode() == 127 || c == u'%' || c == u'#')
             out += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
         else
             out += c;
@@ -72,16 +73,38 @@ QString UnescapedName(const QString &field)
     return out;
 }
 
+// The mark of the second and each further file of one name a recording met:
+// " #2" after the name. A reader that knows no such mark takes it as part of
+// the name, and so still tells the files apart.
+const QString kFileMark = u" #"_s;
+
 QByteArray ChoiceLine(const Choice &choice)
 {
     for (const ChoiceForm &form : kChoiceForms)
         if (form.dialog == choice.dialog && form.outcome == choice.outcome) {
             QString line = QString::fromUtf16(form.text);
-            if (choice.outcome != Choice::Outcome::Nothing)
-                line += EscapedName(choice.name) + u']';
+            if (choice.outcome != Choice::Outcome::Nothing) {
+                line += EscapedName(choice.name);
+                if (choice.file > 1)
+                    line += kFileMark + QString::number(choice.file);
+                line += u']';
+            }
             return line.toUtf8();
         }
     return {};
+}
+
+// The name and the file's number of a dialog line's field: "s.sav #2" is
+// the second file named s.sav; a field without the mark, the first. At most
+// nine digits, so the number always fits.
+void ReadNamedFile(const QString &field, Choice &choice)
+{
+    const qsizetype mark = field.lastIndexOf(kFileMark);
+    const QStringView digits = mark < 0 ? QStringView() : QStringView(field).sliced(mark + kFileMark.size());
+    const bool numbered = !digits.isEmpty() && digits.size() <= 9 && digits.front() != u'0'
+                          && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    choice.name = UnescapedName(numbered ? field.left(mark) : field);
+    choice.file = numbered ? digits.toInt() : 1;
 }
 
 // A line of what the player did at a dialog; false when the line is none.
@@ -93,7 +116,7 @@ bool ReadChoice(const QString &line, Choice &choice, QString *error)
             continue;
         choice = {form.dialog, form.outcome, {}};
         if (form.outcome != Choice::Outcome::Nothing) {
-            choice.name = UnescapedName(line.mid(text.size(), line.size() - text.size() - 1));
+            ReadNamedFile(line.mid(text.size(), line.size() - text.size() - 1), choice);
             if (choice.name.isEmpty())
                 *error = u"the line names no file."_s;
         }

@@ -37,11 +37,15 @@ namespace orvix::walkthrough {
 // opened for it, in order: "[saved: <file>]", "[nothing saved]",
 // "[loaded: <file>]", "[not a saved game: <file>]" (a file LOAD read and
 // refused) or "[nothing loaded]" (cancelled, or a file that could not be
-// read); the file by its name alone, a control character or "%" in it
-// written "%" and two hex digits. Such lines before the first input are the
-// opening's. A replay does at each dialog what they say, in a place of its
-// own (a game loaded is one the replay saved under that name); an input
-// with none of them saves and loads as a walkthrough written by hand does.
+// read); the file by its name alone, a control character, "%" or "#" in it
+// written "%" and two hex digits, and after it " #2", " #3" ... for the
+// second and each further file of that name the recording met in another
+// place (SavedGameChoice::file; an older reader takes the mark as part of
+// the name, and so still tells the files apart). Such lines before the first
+// input are the opening's. A replay does at each dialog what they say, in a
+// place of its own (a game loaded is one the replay saved to that very
+// file); an input with none of them saves and loads as a walkthrough written
+// by hand does.
 //
 // After "> " or ">> " the input stands as it was typed, blanks included: a
 // command of blanks is one (the engine takes every line but an empty one).

@@ -148,9 +148,9 @@ std::optional<QString> ScriptedPromptService::input(const QString &prompt, const
     return std::nullopt;
 }
 
-QString ScriptedPromptService::openFile(const QString &title, const QString &filter, const QString &)
+QString ScriptedPromptService::openFile(const QString &title, const QString &filter, const QString &folder)
 {
-    if (const Expected *e = take(Kind::OpenFile, title, filter))
+    if (const Expected *e = take(Kind::OpenFile, title, filter, folder))
         return e->text.value_or(QString());
     return {};
 }

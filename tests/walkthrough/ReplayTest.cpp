@@ -583,6 +583,110 @@ TEST(Replay, EachDialogIsAnsweredAsTheRecordingAnsweredIt)
     EXPECT_EQ(Contents(junk), "no saved game");
 }
 
+// The tiny adventure whose SAVE and LOAD say when nothing was saved or loaded.
+orvix::test::AdventureFixture TinyWithDialogs()
+{
+    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
+    f.setting(u"advname"_s, u"Tiny"_s);
+    f.word(41, u"SAVE"_s, 0).word(42, u"LOAD"_s, 0);
+    f.message(20, u"Nothing was saved."_s).message(21, u"Nothing was loaded."_s);
+    f.entry(0, u"SAVE"_s, u"_"_s, u"SAVE MES 20 DONE"_s);
+    f.entry(0, u"LOAD"_s, u"_"_s, u"LOAD MES 21 DONE"_s);
+    return f;
+}
+
+// `commands` played on `f` at `adventure` under a recorder (the dialogs
+// answered as the test's prompts are told).
+Walkthrough RecordGame(const orvix::test::AdventureFixture &f, const QString &adventure, const QStringList &commands)
+{
+    Recorder recorder;
+    {
+        orvix::test::PlayHarness game;
+        orvix::test::FollowWithRecorder(game, recorder);
+        orvix::core::setRandomStart(7);
+        recorder.begin(7);
+        QString error;
+        EXPECT_TRUE(game.start(f, adventure, &error)) << error.toStdString();
+        for (const QString &command : commands)
+            game.type(command);
+    }
+    Walkthrough out = recorder.walkthrough(LoadedAdventure(adventure));
+    orvix::core::CloseDatabase();
+    return out;
+}
+
+// Games saved to two files of one name in two folders (and reached again
+// through a link to one of the folders) are told apart: the walkthrough
+// names which file each SAVE and LOAD used, and a replay on the unchanged
+// adventure loads the game the recording loaded, not the one saved last
+// under that name.
+TEST(Replay, FilesOfOneNameInTwoFoldersAreToldApart)
+{
+    const orvix::test::AdventureFixture f = TinyWithDialogs();
+    const QString adventure = tempPath(u"apart/Tiny.tqx"_s);
+    const QString d1 = tempPath(u"apart/d1/s.sav"_s), d2 = tempPath(u"apart/d2/s.sav"_s);
+    QDir().mkpath(tempPath(u"apart/d1"_s));
+    QDir().mkpath(tempPath(u"apart/d2"_s));
+    ASSERT_TRUE(QFile::link(tempPath(u"apart/d2"_s), tempPath(u"apart/d3"_s)));
+    orvix::test::prompts()
+        .expectSaveFile(u"Save as"_s, d1)
+        .expectSaveFile(u"Save as"_s, d2)
+        .expectSaveFile(u"Save as"_s, d1)
+        .expectMessage(u"File Exists"_s, orvix::core::PromptAnswer::No)
+        .expectOpenFile(u"Open Existing"_s, d1)
+        .expectOpenFile(u"Open Existing"_s, tempPath(u"apart/d3/s.sav"_s));
+    const Walkthrough recorded =
+        RecordGame(f, adventure, {u"SAVE"_s, u"N"_s, u"SAVE"_s, u"SAVE"_s, u"LOAD"_s, u"LOOK"_s, u"LOAD"_s});
+    orvix::test::prompts().verifyAllMet();
+    ASSERT_EQ(recorded.steps.size(), 7u);
+    EXPECT_TRUE(recorded.steps[4].answer.contains(u"You are in a hall"_s)) << recorded.steps[4].answer.toStdString();
+    EXPECT_TRUE(recorded.steps[5].answer.contains(u"You are in a hall"_s)) << recorded.steps[5].answer.toStdString();
+    EXPECT_TRUE(recorded.steps[6].answer.contains(u"You are in a garden"_s)) << recorded.steps[6].answer.toStdString();
+
+    const QString walk = WalkthroughPath(adventure, u"apart"_s);
+    QString error;
+    ASSERT_TRUE(WriteWalkthrough(walk, recorded, &error)) << error.toStdString();
+    const QByteArray text = Contents(walk);
+    for (const char *line : {"> SAVE\n[saved: s.sav]\n", "> SAVE\n[saved: s.sav #2]\n", "> SAVE\n[nothing saved]\n",
+                             "> LOAD\n[loaded: s.sav]\n", "> LOAD\n[loaded: s.sav #2]\n"})
+        EXPECT_TRUE(text.contains(line)) << line << " in:\n" << text.toStdString();
+    const QByteArray saved1 = Contents(d1), saved2 = Contents(d2);
+
+    const ReplayOutcome out = ReplayFile(walk, adventure);
+    EXPECT_TRUE(out.clean()) << out.summary().toStdString();
+    for (const Turn &t : out.turns)
+        if (t.differs)
+            ADD_FAILURE() << InputText(t).toStdString() << ": " << t.recorded.toStdString() << " | "
+                          << t.present.toStdString();
+    EXPECT_EQ(Contents(d1), saved1);
+    EXPECT_EQ(Contents(d2), saved2);
+}
+
+// A LOAD of a game saved before the recording began finds no game of that
+// file in the replay's memory and loads nothing, even where the recording
+// saved another file of that name.
+TEST(Replay, ALoadOfAGameSavedBeforeTheRecordingLoadsNothing)
+{
+    const orvix::test::AdventureFixture f = TinyWithDialogs();
+    const QString adventure = tempPath(u"before/Tiny.tqx"_s);
+    const QString earlier = tempPath(u"before/other/x.sav"_s), now = tempPath(u"before/saves/x.sav"_s);
+    QDir().mkpath(tempPath(u"before/other"_s));
+    QDir().mkpath(tempPath(u"before/saves"_s));
+    orvix::test::prompts().expectSaveFile(u"Save as"_s, earlier);
+    RecordGame(f, adventure, {u"N"_s, u"SAVE"_s}); // in the garden
+    orvix::test::prompts().expectSaveFile(u"Save as"_s, now).expectOpenFile(u"Open Existing"_s, earlier);
+    const Walkthrough recorded = RecordGame(f, adventure, {u"SAVE"_s, u"LOAD"_s});
+    orvix::test::prompts().verifyAllMet();
+    ASSERT_EQ(recorded.steps.size(), 2u);
+    ASSERT_TRUE(recorded.steps[1].answer.contains(u"You are in a garden"_s)) << recorded.steps[1].answer.toStdString();
+
+    const ReplayOutcome out = Replay(recorded, adventure);
+    ASSERT_EQ(out.turns.size(), 3u) << out.summary().toStdString();
+    EXPECT_TRUE(out.turns[2].present.contains(u"Nothing was loaded."_s)) << out.turns[2].present.toStdString();
+    EXPECT_FALSE(out.turns[2].present.contains(u"You are in a hall"_s)) << out.turns[2].present.toStdString();
+    EXPECT_EQ(out.summary().toStdString(), "1 turn differs: 2");
+}
+
 } // namespace
 
 namespace {

@@ -104,6 +104,48 @@ TEST(WalkthroughFile, DialogsAreReadAndWrittenWithTheirInput)
     }
 }
 
+// The second and each further file of one name a recording met is marked
+// " #2", " #3" after the name, and a "#" in the name itself is written as
+// "%23", so the mark is never a part of a name; a mark that is no number
+// from 1 (or a line an older version wrote with a "#" in the name) is read
+// as the name, as an older reader reads every mark.
+TEST(WalkthroughFile, TheFilesOfOneNameAreNumberedAfterIt)
+{
+    using Choice = orvix::engine::SavedGameChoice;
+    const QByteArray head = "Orvix walkthrough\ntype: ORV\nrandom start: 1\n> SAVE\n";
+    const struct
+    {
+        const char *line;
+        const char16_t *name;
+        int file;
+        const char *written; // "" when written back as read
+    } cases[] = {
+        {"[saved: s.sav]", u"s.sav", 1, ""},
+        {"[saved: s.sav #2]", u"s.sav", 2, ""},
+        {"[saved: s.sav #123456789]", u"s.sav", 123456789, ""},
+        {"[saved: a%23b #7.sav #3]", u"a#b #7.sav", 3, "[saved: a%23b %237.sav #3]"},
+        {"[saved: s.sav #1]", u"s.sav", 1, "[saved: s.sav]"},
+        {"[saved: a #2.sav]", u"a #2.sav", 1, "[saved: a %232.sav]"},
+        {"[saved: x #0]", u"x #0", 1, "[saved: x %230]"},
+        {"[saved: x #02]", u"x #02", 1, "[saved: x %2302]"},
+        {"[saved: x #1234567890]", u"x #1234567890", 1, "[saved: x %231234567890]"},
+        {"[saved: x#2]", u"x#2", 1, "[saved: x%232]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const ReadResult read = ParseWalkthrough(head + c.line + "\n", u"w.walk"_s);
+        ASSERT_TRUE(read.walk) << read.error.toStdString();
+        ASSERT_EQ(read.walk->steps.size(), 1u);
+        const Choice expected{Choice::Dialog::Save, Choice::Outcome::Done, QString::fromUtf16(c.name), c.file};
+        EXPECT_EQ(read.walk->steps[0].dialogs, std::vector<Choice>{expected});
+        const QByteArray written = *c.written ? QByteArray(c.written) : QByteArray(c.line);
+        EXPECT_TRUE(WalkthroughText(*read.walk).contains("> SAVE\n" + written + '\n'))
+            << WalkthroughText(*read.walk).toStdString();
+    }
+    const ReadResult noName = ParseWalkthrough(head + "[loaded:  #2]\n", u"w.walk"_s);
+    EXPECT_EQ(noName.error.toStdString(), "Line 5 of w.walk: the line names no file.");
+}
+
 TEST(WalkthroughFile, HandWrittenIsCommandsOnly)
 {
     const ReadResult read = ParseWalkthrough("# to the garden\nN\n\nGET BALL\nÉTÉ\n", u"h.walk"_s);

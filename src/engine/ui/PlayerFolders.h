@@ -20,9 +20,16 @@ QString PlayerDataFolder();
 // system lets write anything).
 bool PlayerMayWriteGame(const QString &path);
 
-// The folder of the player's own for a game played from a copy:
-// <data>/Saved Games/<the game file's name without its extension>.
-// Made (mode 0700) when missing; "" with *error when it cannot be.
+// The folder of the player's own for a game played from a copy, where its
+// saved games go: the game folder's own, as its played copy is,
+// <data>/Saved Games/<the game folder's name> (<the code of its path>).
+// Two games of one file name in two folders never share it; the games of one
+// folder (the parts of one adventure, which may load each other's saves)
+// do, and a game played again from the same place finds its saves again.
+// The saved games an earlier version kept for every game of the file's name
+// (<data>/Saved Games/<the game file's name without its extension>) are
+// copied into it once (none replaces a file; the old folder stays as it
+// was). Made (mode 0700) when missing; "" with *error when it cannot be.
 QString PlayerGameFolder(const QString &game, QString *error);
 
 // The copy of the game at `path` the player plays, in

@@ -417,7 +417,9 @@ TEST_F(PlayerProgramTest, AGameInAFolderItsPlayerCannotWritePlaysSavesAndLoads)
         << core::databaseState().DatabasePath;
     EXPECT_EQ(core::databaseState().AdventureFolder, folder); // its pictures kept as files
 
-    const QString saves = home + u"/.local/share/Orvix/Saved Games/ORV"_s;
+    // The game folder's own: named after it, with the code of its place.
+    const QString saves = QDir::currentPath();
+    EXPECT_TRUE(saves.startsWith(home + u"/.local/share/Orvix/Saved Games/games ("_s)) << saves;
     const QString saved = saves + u"/mine.sav"_s;
     typeLine(u"get lamp"_s);
     test::prompts().expectSaveFile(u"Save as an Orvix Save File"_s, saved);
