@@ -95,6 +95,10 @@ bool frmEntryEditor::Form_Load()
     m_loading = false;
     m_changed = false;
     m_loaded = true;
+    m_filled.clear();
+    for (const QWidget *w : m_watched)
+        if (qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QLineEdit *>(w))
+            m_filled.emplace_back(w, boxText(w));
     buttonsLastInTabOrder();
     return true;
 }
@@ -222,8 +226,26 @@ void frmEntryEditor::addTextBox(QPlainTextEdit *box)
     watch(box);
 }
 
+QString frmEntryEditor::boxText(const QWidget *box)
+{
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(box))
+        return text->toPlainText();
+    if (const auto *line = qobject_cast<const QLineEdit *>(box))
+        return line->text();
+    return QString();
+}
+
+bool frmEntryEditor::leftAsFilled(const QWidget *box) const
+{
+    for (const auto &[w, text] : m_filled)
+        if (w == box)
+            return LeftAsRead(boxText(box), text);
+    return false;
+}
+
 void frmEntryEditor::watch(QWidget *control)
 {
+    m_watched.push_back(control);
     auto mark = [this] { setChanged(); };
     if (auto *text = qobject_cast<QPlainTextEdit *>(control))
         connect(text, &QPlainTextEdit::textChanged, this, mark);
