@@ -307,6 +307,35 @@ TEST(PicturesTest, FolderRuleAndRelativePaths)
     EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv, kPictureBox).changed);
 }
 
+// A picture's path its column cannot hold (a line feed or another control
+// character in a file's name, the letter \u0152, more than the column's
+// characters) is refused at its box, naming it, and nothing is copied.
+TEST(PicturesTest, APathItsColumnCannotHoldIsRefusedAtItsBox)
+{
+    const QString adv = test::tempPath(u"AdvNames"_s);
+    writeFile(adv + u"/hall\nway.gif"_s, kGif);
+    writeFile(test::tempPath(u"outside.gif"_s), kGif);
+    const QString breakRefusal =
+        u"About Picture: The picture's path holds a line break, and this field takes one line. Rename the file "
+        u"and choose it again."_s;
+    test::prompts().expectOpenFile(u"Load About"_s, adv + u"/hall\nway.gif"_s).expectMessage(breakRefusal);
+    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv, kPictureBox).changed);
+    test::prompts()
+        .expectOpenFile(u"Load About"_s, test::tempPath(u"outside.gif"_s))
+        .expectMessage(u"copy it there"_s, core::PromptAnswer::Yes)
+        .expectSaveFile(u"Save Name"_s, adv + u"/bell\u0007.gif"_s)
+        .expectMessage(u"About Picture: The picture's path holds the control character 0x07"_s);
+    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv, kPictureBox).changed);
+    EXPECT_FALSE(QFileInfo::exists(adv + u"/bell\u0007.gif"_s));
+    test::prompts().verifyAllMet();
+
+    EXPECT_TRUE(PicturePathRefusal(u"pics/\u0152uvre.gif"_s, kPictureBox)
+                    .startsWith(u"About Picture: The letter \u0152 cannot be kept in this field"_s));
+    EXPECT_EQ(PicturePathRefusal(QString(256, u'p'), kPictureBox),
+              u"About Picture: A maximum of 255 characters is allowed.\r\nYou have 256"_s);
+    EXPECT_EQ(PicturePathRefusal(QString(255, u'p'), kPictureBox), QString());
+}
+
 // ---- Checks ----------------------------------------------------------------------
 
 using SettingsChecksTest = test::EditingTest;
