@@ -398,7 +398,8 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
             for (const auto &[column, stored] : texts)
                 rs.setValue(column, stored);
             // A number shown as stored is left alone, as the texts are.
-            for (const auto &[column, typed] : {std::pair{u"maxobj"_s, r.MaxObj}, std::pair{u"maxweight"_s, r.MaxWeight}})
+            for (const auto &[column, typed] :
+                 {std::pair{u"maxobj"_s, r.MaxObj}, std::pair{u"maxweight"_s, r.MaxWeight}})
                 if (!LeftAsRead(typed.trimmed(), rs.text(column)))
                     rs.setValue(column, typed.trimmed().toLongLong());
             rs.setValue(u"font"_s, r.Font);

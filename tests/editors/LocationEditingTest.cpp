@@ -98,8 +98,9 @@ TEST_F(LocationEditingTest, ExitsAreStoredAsShownWhateverWordComesFirstOfItsNumb
         EntryRow editorRow;
         LocationEditing editor(editorRow);
         editor.load(c.location);
-        if (!c.add.isEmpty())
+        if (!c.add.isEmpty()) {
             ASSERT_TRUE(editor.addToExits(c.add.section(u' ', 0, 0), c.add.section(u' ', 1, 1)));
+        }
         if (!c.typed.isEmpty()) {
             editor.exits = LocationEditing::TypedExits(c.typed);
             editor.changed = true;

@@ -95,10 +95,7 @@ bool frmEntryEditor::Form_Load()
     m_loading = false;
     m_changed = false;
     m_loaded = true;
-    m_filled.clear();
-    for (const QWidget *w : m_watched)
-        if (qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QLineEdit *>(w))
-            m_filled.emplace_back(w, boxText(w));
+    m_filled.take({m_watched.begin(), m_watched.end()});
     buttonsLastInTabOrder();
     return true;
 }
@@ -224,23 +221,6 @@ void frmEntryEditor::addTextBox(QPlainTextEdit *box)
     box->installEventFilter(this);
     box->setTabChangesFocus(true);
     watch(box);
-}
-
-QString frmEntryEditor::boxText(const QWidget *box)
-{
-    if (const auto *text = qobject_cast<const QPlainTextEdit *>(box))
-        return text->toPlainText();
-    if (const auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->text();
-    return QString();
-}
-
-bool frmEntryEditor::leftAsFilled(const QWidget *box) const
-{
-    for (const auto &[w, text] : m_filled)
-        if (w == box)
-            return LeftAsRead(boxText(box), text);
-    return false;
 }
 
 void frmEntryEditor::watch(QWidget *control)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/EntryRow.h"
+#include "FilledBoxes.h"
 
 #include <QDialog>
 
@@ -120,9 +121,7 @@ protected:
     // Whether the text box `box` (a watched one) still shows the text the
     // editor filled it with: the editor then hands its logic the value as
     // read, which is neither checked again nor written (LeftAsRead).
-    bool leftAsFilled(const QWidget *box) const;
-    // The text a box shows: a multi-line box's or a line edit's.
-    static QString boxText(const QWidget *box);
+    bool leftAsFilled(const QWidget *box) const { return m_filled.leftAsFilled(box); }
 
     // The area above the buttons for the editor's controls.
     QVBoxLayout *body() const { return m_body; }
@@ -166,7 +165,7 @@ private:
     std::vector<std::pair<QWidget *, std::function<bool()>>> m_checks;
     std::vector<QWidget *> m_watched;
     // The text of each watched text box once the editor filled it.
-    std::vector<std::pair<const QWidget *, QString>> m_filled;
+    FilledBoxes m_filled;
     bool m_changed = false;
     bool m_loading = false;
     bool m_loaded = false;

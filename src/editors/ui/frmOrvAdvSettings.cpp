@@ -5,7 +5,6 @@
 
 #include "frmColors.h"
 
-#include "editors/EntryRow.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
@@ -313,40 +312,17 @@ bool frmOrvAdvSettings::Form_Load()
         TabStrip1->setCurrentIndex(m_curPage);
     }
     FontTest();
-    for (const QWidget *box : textBoxes())
-        m_filled.emplace_back(box, boxText(box));
+    m_filled.take({txtAdventureName, txtAuthor, txtSaveName, txtVersion, txtAdvDesc, txtContactInfo, txtMaxObjects,
+                   txtMaxWeight});
     m_shown = formRow();
     return true;
-}
-
-std::vector<const QWidget *> frmOrvAdvSettings::textBoxes() const
-{
-    return {txtAdventureName, txtAuthor, txtSaveName, txtVersion, txtAdvDesc, txtContactInfo, txtMaxObjects,
-            txtMaxWeight};
-}
-
-QString frmOrvAdvSettings::boxText(const QWidget *box)
-{
-    if (const auto *text = qobject_cast<const QPlainTextEdit *>(box))
-        return text->toPlainText();
-    if (const auto *line = qobject_cast<const QLineEdit *>(box))
-        return line->text();
-    return QString();
-}
-
-bool frmOrvAdvSettings::leftAsFilled(const QWidget *box) const
-{
-    for (const auto &[filled, text] : m_filled)
-        if (filled == box)
-            return LeftAsRead(boxText(box), text);
-    return false;
 }
 
 QString frmOrvAdvSettings::textOf(const QWidget *box, const QString &asRead) const
 {
     // A box that shows what it was filled with hands on the value as read,
     // byte for byte, whatever the box made of its line ends.
-    return leftAsFilled(box) ? asRead : boxText(box);
+    return m_filled.leftAsFilled(box) ? asRead : FilledBoxes::textOf(box);
 }
 
 void frmOrvAdvSettings::loadTypeAndTexts(bool brenn, bool rowBrenn)
@@ -447,12 +423,12 @@ bool frmOrvAdvSettings::validate(QWidget *control)
 // again, as the texts of the 'About' page are not.
 bool frmOrvAdvSettings::maxObjectsPasses() const
 {
-    return leftAsFilled(txtMaxObjects) || CheckMaxObjects(txtMaxObjects->text());
+    return m_filled.leftAsFilled(txtMaxObjects) || CheckMaxObjects(txtMaxObjects->text());
 }
 
 bool frmOrvAdvSettings::maxWeightPasses() const
 {
-    return leftAsFilled(txtMaxWeight) || CheckMaxWeight(txtMaxWeight->text());
+    return m_filled.leftAsFilled(txtMaxWeight) || CheckMaxWeight(txtMaxWeight->text());
 }
 
 void frmOrvAdvSettings::focusMoved(QWidget *old, QWidget *now)

@@ -2,6 +2,7 @@
 
 #include "editors/AdventureSettings.h"
 #include "editors/SoundSettings.h"
+#include "FilledBoxes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -141,10 +142,6 @@ private:
     // Update's check of the print width as typed: false (said, the box shows
     // the width brought into the range) when it is not what would be stored.
     bool printWidthTaken();
-    // The boxes of text and numbers, and what each showed once filled.
-    std::vector<const QWidget *> textBoxes() const;
-    static QString boxText(const QWidget *box);
-    bool leftAsFilled(const QWidget *box) const;
     // The box's text, or `asRead` while the box shows what it was filled
     // with: a box left alone is neither checked again, cut nor rewritten.
     QString textOf(const QWidget *box, const QString &asRead) const;
@@ -203,7 +200,8 @@ private:
     engine::MidiOutput *m_previousOutput = nullptr;
     // The pages as Form_Load filled them: Esc asks only when they differ.
     AdventureSettingsRow m_shown;
-    std::vector<std::pair<const QWidget *, QString>> m_filled;
+    // The boxes of text and numbers as Form_Load filled them.
+    FilledBoxes m_filled;
     bool m_updated = false;
     bool m_leaving = false; // Exit: leave without the question
     bool m_loaded = false;

@@ -320,10 +320,12 @@ TEST_F(AdvSettingsWindow, ALongSaveNameAndVersionAreShownWholeAndKeptByAnUntouch
         core::CloseDatabase();
         const QString saveName = stored(u"savename"_s).toString();
         const QString version = stored(u"version"_s).toString();
-        if (c.type == u"Brenn"_s)
+        if (c.type == u"Brenn"_s) {
             EXPECT_EQ(saveName, u"brenn_long_adventure_name"_s);
-        if (!c.version.isEmpty())
+        }
+        if (!c.version.isEmpty()) {
             EXPECT_EQ(version, c.version);
+        }
         frmOrvAdvSettings w(u"IDE"_s);
         open(w);
         EXPECT_EQ(w.txtSaveName->text(), saveName);
@@ -337,8 +339,9 @@ TEST_F(AdvSettingsWindow, ALongSaveNameAndVersionAreShownWholeAndKeptByAnUntouch
         ASSERT_TRUE(w.updated());
         EXPECT_EQ(stored(u"savename"_s).toString(), saveName);
         EXPECT_EQ(stored(u"version"_s).toString(), version);
-        if (c.printWidth > 0)
+        if (c.printWidth > 0) {
             EXPECT_EQ(stored(u"defprintwidth"_s).toInt(), c.printWidth);
+        }
     }
 }
 
