@@ -5,6 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/BoundedFile.h"
+#include "core/AdoTypes.h"
 #include "core/Error.h"
 #include "core/FieldPictures.h"
 #include "core/FileReplace.h"
@@ -237,6 +238,22 @@ bool CheckMarkupText(const QString &text, const QString &box)
     return !core::ValidateText(text, false, true, box);
 }
 
+namespace {
+// The refusal of a number `column` of the Adventure row cannot hold, naming
+// the box; "" when it can.
+QString outsideColumnRefusal(qint64 value, const QString &column, const QString &box)
+{
+    std::optional<core::WholeRange> range;
+    for (const core::ColumnInfo &c : core::AdventureConnection().columns(u"Adventure"_s))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            range = core::WholeNumberRange(c.type.type);
+    if (!range || (value >= range->lowest && value <= range->highest))
+        return QString();
+    return box + u": The value must be from "_s + QString::number(range->lowest) + u" to "_s
+           + QString::number(range->highest);
+}
+} // namespace
+
 bool CheckMaxObjects(const QString &text)
 {
     if (text.trimmed().isEmpty()) {
@@ -244,13 +261,32 @@ bool CheckMaxObjects(const QString &text)
         return false;
     }
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok) {
         core::prompts().message(u"Maximum Objects must be a whole number"_s, u"Error"_s);
         return false;
     }
     if (value > 25) {
-        core::prompts().message(u"Maximum value allowed is 25"_s, u"Error"_s);
+        core::prompts().message(MaxObjectsBox + u": Maximum value allowed is 25"_s, u"Error"_s);
+        return false;
+    }
+    if (const QString refusal = outsideColumnRefusal(value, u"maxobj"_s, MaxObjectsBox); !refusal.isEmpty()) {
+        core::prompts().message(refusal, u"Error"_s);
+        return false;
+    }
+    return true;
+}
+
+bool CheckMaxWeight(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        core::prompts().message(u"Maximum Weight must be a whole number"_s, u"Error"_s);
+        return false;
+    }
+    if (const QString refusal = outsideColumnRefusal(value, u"maxweight"_s, u"Maximum Weight"_s); !refusal.isEmpty()) {
+        core::prompts().message(refusal, u"Error"_s);
         return false;
     }
     return true;
@@ -306,7 +342,7 @@ const QString &AboutBoxText(const AdventureSettingsRow &row, AboutBox box)
 
 bool CheckChangedAboutBox(AboutBox box, const QString &text, const AdventureSettingsRow &read)
 {
-    return text == AboutBoxText(read, box) || CheckAboutBox(box, text);
+    return LeftAsRead(text, AboutBoxText(read, box)) || CheckAboutBox(box, text);
 }
 
 namespace {
@@ -323,7 +359,7 @@ std::vector<std::pair<QString, QString>> changedAboutTexts(const core::Recordset
             continue;
         const AboutBoxInfo info = aboutBoxInfo(box);
         const QString &typed = AboutBoxText(r, box);
-        if (typed == shownOf(box, rs.text(info.column)))
+        if (LeftAsRead(typed, shownOf(box, rs.text(info.column))))
             continue;
         if (const QString refusal = TypedTextRefusal(typed, info.oneLine, false, info.name, u"Adventure"_s, info.column);
             !refusal.isEmpty())
@@ -361,8 +397,11 @@ void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
         if (!soundOnly) {
             for (const auto &[column, stored] : texts)
                 rs.setValue(column, stored);
-            rs.setValue(u"maxobj"_s, r.MaxObj.trimmed().toInt());
-            rs.setValue(u"maxweight"_s, r.MaxWeight.trimmed().toInt());
+            // A number shown as stored is left alone, as the texts are.
+            for (const auto &[column, typed] :
+                 {std::pair{u"maxobj"_s, r.MaxObj}, std::pair{u"maxweight"_s, r.MaxWeight}})
+                if (!LeftAsRead(typed.trimmed(), rs.text(column)))
+                    rs.setValue(column, typed.trimmed().toLongLong());
             rs.setValue(u"font"_s, r.Font);
             rs.setValue(u"fontsize"_s, r.FontSize);
             rs.setValue(u"backcolor"_s, qint64(r.BackColor));
@@ -469,7 +508,27 @@ QStringList ApplyPictureStorage()
     return problems;
 }
 
-PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder)
+QString PicturePathRefusal(const QString &stored, const PictureBox &box)
+{
+    QString problem = adventure::TypedCharacterProblem(stored, true, false);
+    if (problem.isEmpty())
+        problem = core::LetterOeProblem(box.table, box.column, stored);
+    if (!problem.isEmpty()) {
+        // The advice is for typed text: a file is renamed instead.
+        if (const qsizetype advice = problem.indexOf(u": type"_s); advice > 0)
+            problem.truncate(advice);
+        if (problem.startsWith(u"The text "_s))
+            problem = u"The picture's path "_s + problem.mid(9);
+        if (!problem.endsWith(u'.'))
+            problem += u'.';
+        return box.name + u": "_s + problem + u" Rename the file and choose it again."_s;
+    }
+    if (box.longest > 0 && stored.size() > box.longest)
+        return LongTextRefusal(stored.size(), box.longest, box.name);
+    return QString();
+}
+
+PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder, const PictureBox &box)
 {
     PictureChoice out;
     core::PromptService &p = core::prompts();
@@ -483,7 +542,16 @@ PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder
         core::ShowError(u"The file "_s + chosen + u" cannot be read as a picture."_s);
         return out;
     }
+    // A path the box's column cannot hold is refused before anything is copied.
+    const auto refused = [&](const QString &file) {
+        const QString refusal = PicturePathRefusal(RelativeToFolder(file, adventureFolder), box);
+        if (!refusal.isEmpty())
+            core::ShowError(refusal);
+        return !refusal.isEmpty();
+    };
     QString file = chosen;
+    if (IsInsideFolder(chosen, adventureFolder) && refused(chosen))
+        return out;
     if (!IsInsideFolder(chosen, adventureFolder)) {
         if (p.message(u"The Picture must be at or below the directory of the game"_s + kCrLf
                           + u"Would you like to copy it there"_s,
@@ -498,6 +566,8 @@ PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder
             p.message(u"You changed the parent directory again. Command aborted."_s, u"Error"_s);
             return out;
         }
+        if (refused(target))
+            return out;
         if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosen).canonicalFilePath()) {
             // Another picture of that name would be lost without a word.
             if (QFileInfo::exists(target)

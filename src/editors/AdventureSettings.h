@@ -105,7 +105,13 @@ QString StoredDescription(const QString &stored);
 bool CheckDescription(const QString &text);
 // The mark-up check of a text typed in the box called `box`, which its refusal names.
 bool CheckMarkupText(const QString &text, const QString &box = QString());
+// The name the Starting Info page's refusals give the carried-objects box.
+inline const QString MaxObjectsBox = QStringLiteral("Maximum Objects that can be carried");
+// The carried-objects box: a whole number of at most 25 ("Maximum Objects
+// that can be carried: Maximum value allowed is 25"), no lower bound but its
+// column's; the weight box: a whole number its column holds.
 bool CheckMaxObjects(const QString &text);
+bool CheckMaxWeight(const QString &text);
 bool CheckSaveName(const QString &text);
 // The boxes of text of the About page.
 enum class AboutBox { AdventureName, Author, SaveName, Version, Description, ContactInfo };
@@ -147,9 +153,21 @@ struct PictureChoice
     QString storedPath; // relative to the adventure folder
     QString file;       // the picture to show
 };
+// The box a picture is chosen for: the name its refusals give, and the
+// column its path goes to with that column's length (0: no length rule).
+struct PictureBox
+{
+    QString name, table, column;
+    int longest = 0;
+};
+// Why the path `stored` cannot go into the box's column, naming the box (a
+// file name holding a line break or another control character, the letter
+// Œ, a path longer than the column); "" when it can.
+QString PicturePathRefusal(const QString &stored, const PictureBox &box);
 // Choose a picture (open dialog, copy into the adventure folder when asked);
-// errors are shown. `title` is the open dialog's title.
-PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder);
+// errors are shown. `title` is the open dialog's title. A path `box` cannot
+// hold is refused naming the box, before anything is copied.
+PictureChoice ChoosePicture(const QString &title, const QString &adventureFolder, const PictureBox &box);
 // True when `file` lies in `folder` or below it (whole path components).
 bool IsInsideFolder(const QString &file, const QString &folder);
 // `file` relative to `folder` with "/" separators.

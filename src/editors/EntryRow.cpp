@@ -190,6 +190,20 @@ bool RefuseLongText(const QString &shown, int longest, const QString &box, const
     return stored > longest && RefuseEntry(LongTextRefusal(stored, longest, box));
 }
 
+int ColumnLength(const QString &table, const QString &column)
+{
+    for (const core::ColumnInfo &c : core::AdventureConnection().columns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.type.type == core::AdoType::VarWChar ? c.type.size : 0;
+    return 0;
+}
+
+bool RefuseLongerThanColumn(const QString &shown, const QString &box, const QString &table, const QString &column)
+{
+    const int longest = ColumnLength(table, column);
+    return longest > 0 && RefuseLongText(shown, longest, box, table, column);
+}
+
 QString LongTextRefusal(qsizetype stored, int longest, const QString &box)
 {
     return box + u": A maximum of "_s + QString::number(longest) + u" characters is allowed.\r\nYou have "_s

@@ -96,6 +96,21 @@ QString LongTextRefusal(qsizetype stored, int longest, const QString &box);
 // core::TypedTextAsStored), each TAB the tab tag where the column takes tags.
 QString TypedAsStored(const QString &table, const QString &column, const QString &shown);
 
+// Whether a box still holds the text it was filled with. Every editor and
+// settings page leaves such a box alone: its text is neither checked again,
+// cut nor written, so the stored value keeps every byte (a text an upgrade
+// kept longer than its column, or with a character today's rule refuses).
+inline bool LeftAsRead(const QString &now, const QString &asRead)
+{
+    return now == asRead;
+}
+
+// The most characters `column` of `table` holds, as the schema declares it;
+// 0 for a memo, a column that is not text, or one the table lacks.
+int ColumnLength(const QString &table, const QString &column);
+// RefuseLongText against the column's own length (see ColumnLength).
+bool RefuseLongerThanColumn(const QString &shown, const QString &box, const QString &table, const QString &column);
+
 // Update's last step once the checks passed: an unchanged entry is left as
 // stored; a changed one is written by `write` and stored. A value the row
 // cannot hold (a text too long for its field) is shown in an "Error" box and

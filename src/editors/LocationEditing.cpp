@@ -35,16 +35,6 @@ QString adventureFolder()
     return db.AdventureFolder.isEmpty() ? QFileInfo(db.DatabasePath).absolutePath() : db.AdventureFolder;
 }
 
-// The first verb or noun of that number, in the vocabulary view's order.
-QString movementWordOf(int number)
-{
-    return core::AdventureConnection()
-        .scalar(u"SELECT word FROM Vocabulary WHERE vocnum = ? AND (voctypen = ? OR voctypen = ?) ORDER BY "_s
-                    + core::VocabularyViewOrder() + u" LIMIT 1"_s,
-                {number, kVerbType, kNounType})
-        .toString();
-}
-
 QStringList exitItems(const QString &text)
 {
     const QString compact = core::StringFunctions(text, u"compress,trim"_s);
@@ -174,9 +164,26 @@ bool LocationEditing::checkTarget(const QString &target) const
     return false;
 }
 
+namespace {
+const QString kExitsBox = u"Combined Exits"_s;
+
+QString compactExits(const QString &text)
+{
+    return core::StringFunctions(text, u"trim,compress"_s);
+}
+} // namespace
+
 bool LocationEditing::checkExits()
 {
-    exits = core::StringFunctions(exits, u"trim,compress"_s);
+    // Exits left as read are not checked again, nor is their text rewritten.
+    if (!isNew && LeftAsRead(exits, m_loadedExits))
+        return false;
+    // A pasted control character is named at the box, never taken for a blank.
+    if (RefuseTypedCharacters(exits, false, false, kExitsBox))
+        return true;
+    exits = compactExits(exits);
+    if (RefuseLongerThanColumn(exits, kExitsBox, u"Locations"_s, u"exits"_s))
+        return true;
     const QStringList items = exitItems(exits);
     adventure::detail::CondActLookup lookup;
     for (qsizetype i = 0; i < items.size(); i += 2) {
@@ -200,21 +207,27 @@ bool LocationEditing::checkExits()
 
 bool LocationEditing::checkDescription()
 {
+    if (!isNew && LeftAsRead(description, m_loadedDescription))
+        return false;
     return RefuseTypedCharacters(description, false, true, u"Description"_s)
            || core::ValidateText(adventure::WithTabsAsTags(description), true, true, u"Description"_s);
 }
 
 bool LocationEditing::checkShortDescription()
 {
-    // The row holds 255 characters: the box is named, not its column.
+    if (!isNew && LeftAsRead(shortDescription, m_loadedShortDescription))
+        return false;
+    // The box is named, not its column.
     return RefuseTypedCharacters(shortDescription, false, true, u"Short Description"_s)
-           || RefuseLongText(shortDescription, 255, u"Short Description"_s, u"Locations"_s, u"locshortdesc"_s)
+           || RefuseLongerThanColumn(shortDescription, u"Short Description"_s, u"Locations"_s, u"locshortdesc"_s)
            || core::ValidateText(adventure::WithTabsAsTags(shortDescription), true, true, u"Short Description"_s);
 }
 
 void LocationEditing::choosePicture()
 {
-    const PictureChoice choice = ChoosePicture(u"Load Default Picture"_s, adventureFolder());
+    const PictureChoice choice =
+        ChoosePicture(u"Load Default Picture"_s, adventureFolder(),
+                      {u"Location Picture"_s, u"Locations"_s, u"picloc"_s, ColumnLength(u"Locations"_s, u"picloc"_s)});
     if (!choice.changed || choice.storedPath.isEmpty())
         return;
     picturePath = choice.storedPath;
@@ -256,11 +269,10 @@ void LocationEditing::write()
     EntryRow &rs = m_row;
     // A stored location's fields the author left alone are not written
     // again: their words and texts stay as stored, byte for byte.
-    const auto edited = [this](const QString &now, const QString &loaded) { return isNew || now != loaded; };
+    const auto edited = [this](const QString &now, const QString &loaded) { return isNew || !LeftAsRead(now, loaded); };
     if (edited(description, m_loadedDescription))
         rs.setText(u"locdesc"_s, description);
-    const auto compact = [](const QString &text) { return core::StringFunctions(text, u"trim,compress"_s); };
-    if (edited(compact(exits), compact(m_loadedExits)))
+    if (edited(compactExits(exits), compactExits(m_loadedExits)))
         writeExits();
     const bool storeBytes = !picturePath.isEmpty() && m_inDatabase && picturePath != m_storedOldPicLoc;
     if (edited(picturePath, m_loadedPicturePath)) {
@@ -298,9 +310,12 @@ void LocationEditing::writeExits()
     adventure::detail::CondActLookup lookup;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i % 2 == 0) {
-            const int word = lookup.wordRows(items[i]).front().number;
-            numeric.append(QString::number(word));
-            text.append(movementWordOf(word));
+            // The word is stored as the box shows it, in capitals (SOUTH stays
+            // SOUTH where S comes first of its number): adding, changing or
+            // removing one exit leaves the words of the others. The number
+            // is the engine's.
+            numeric.append(QString::number(lookup.wordRows(items[i]).front().number));
+            text.append(TypedExits(items[i]));
         } else {
             int target = 0;
             ParseWholeNumber(items[i], target);

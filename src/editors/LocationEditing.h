@@ -30,7 +30,11 @@ public:
     bool isNew = false;
     QString description;      // line breaks as CR LF
     QString shortDescription; // stored as typed; a stored line-break mark shown as CR LF
-    QString exits;            // the exits text
+    QString exits;            // the exits text, its words stored as shown
+    // The texts as load() filled them: a window whose box still shows one
+    // leaves its field so, and then it is neither checked nor written.
+    const QString &loadedDescription() const { return m_loadedDescription; }
+    const QString &loadedShortDescription() const { return m_loadedShortDescription; }
     QStringList exitWords;    // "" first, then the movement words in text order
     ListItems targets;      // "0" up to the highest location number, in text order
     // The stored path of the picture (relative to the adventure folder, "/"

@@ -186,14 +186,20 @@ bool ObjectEditing::checkRoom()
 
 bool ObjectEditing::checkDescription()
 {
-    // The row holds 255 characters: the box is named, not its column.
+    // A description left as read is not checked again: an upgrade may have
+    // kept it longer than its column, and an Update of the weight keeps it.
+    if (!isNew && LeftAsRead(description, m_loaded.description))
+        return false;
+    // The box is named, not its column.
     return RefuseTypedCharacters(description, false, true, u"Description"_s)
-           || RefuseLongText(description, 255, u"Description"_s, u"Objects"_s, u"objdesc"_s)
+           || RefuseLongerThanColumn(description, u"Description"_s, u"Objects"_s, u"objdesc"_s)
            || core::ValidateText(adventure::WithTabsAsTags(description), true, true, u"Description"_s);
 }
 
 bool ObjectEditing::checkWeight()
 {
+    if (!isNew && LeftAsRead(weight, m_loaded.weight))
+        return false;
     int value = 0;
     if (!ParseWholeNumber(weight, value) || value < adventure::LightestWeight || value > adventure::HeaviestWeight)
         return RefuseEntry(u"Weight must be from 0 to 63"_s);
@@ -253,7 +259,7 @@ void ObjectEditing::write()
     // A stored object's fields the author left alone are not written again:
     // its words stay the words stored, never a synonym found by number.
     const bool all = isNew;
-    if (all || description != m_loaded.description)
+    if (all || !LeftAsRead(description, m_loaded.description))
         rs.setText(u"objdesc"_s, description);
     // A word the author left alone is written only when the row holds
     // another number than its entry's.
@@ -281,7 +287,7 @@ void ObjectEditing::write()
         rs.setValue(u"objattrn"_s, (container ? kContainerBit : 0) + (wearable ? kWearableBit : 0));
         rs.setValue(u"objattr"_s, AttributeLetters(container, wearable));
     }
-    if (all || weight != m_loaded.weight) {
+    if (all || !LeftAsRead(weight, m_loaded.weight)) {
         int value = 0;
         ParseWholeNumber(weight, value);
         rs.setValue(u"objweight"_s, value);

@@ -40,6 +40,9 @@ public:
     bool brenn = false;
 
     QString description; // line breaks as CR LF
+    // The description as load() filled it: a window whose box still shows
+    // it leaves `description` so, and then it is neither checked nor written.
+    const QString &loadedDescription() const { return m_loaded.description; }
     ListItems nouns;
     ListItems adjectives;
     ListItems rooms;

@@ -164,8 +164,12 @@ KeyChangeSession::KeyChangeSession(const Recordset &found, const QString &tableN
 {
     if (!m_table)
         return;
-    for (m_rows->moveFirst(); !m_rows->eof(); m_rows->moveNext())
-        m_saved.push_back({m_rows->value(m_table->keyColumn).toLongLong(), m_rows->rowId()});
+    for (m_rows->moveFirst(); !m_rows->eof(); m_rows->moveNext()) {
+        std::vector<QVariant> values;
+        for (int f = 0; f < m_rows->fieldCount(); ++f)
+            values.push_back(m_rows->value(f));
+        m_saved.push_back({m_rows->value(m_table->keyColumn).toLongLong(), m_rows->rowId(), std::move(values)});
+    }
     m_rows->moveFirst();
 }
 
@@ -270,10 +274,21 @@ void KeyChangeSession::moveRow(int position)
     OpenTable(m_table->slot, u"*"_s, u"0 = 1"_s);
     Recordset &target = SlotRecordset(m_table->slot);
     target.addNew();
+    const std::vector<QVariant> &taken = m_saved[size_t(position)].values;
     for (int f = 0; f < m_rows->fieldCount(); ++f) {
         const FieldInfo &field = m_rows->field(f);
-        if (!field.originColumn.isEmpty())
-            target.setValue(field.originColumn, m_rows->value(f));
+        if (field.originColumn.isEmpty())
+            continue;
+        // A value as it was taken moves whole, byte for byte (a text an
+        // upgrade kept longer than its column); one typed in the grid meets
+        // its column's rule.
+        const QVariant value = m_rows->value(f);
+        const bool asTaken = size_t(f) < taken.size() && taken[size_t(f)].typeId() == value.typeId()
+                             && taken[size_t(f)] == value;
+        if (asTaken)
+            target.setCarriedValue(field.originColumn, value);
+        else
+            target.setValue(field.originColumn, value);
     }
     target.update();
     sql::Db().execute(u"DELETE FROM "_s + m_table->name + u" WHERE rowid = ?"_s, {m_saved[size_t(position)].rowId});

@@ -102,6 +102,7 @@ private:
     {
         qint64 key;
         qint64 rowId;
+        std::vector<QVariant> values; // every field as taken
     };
     bool newKeyInUse(const QVariant &key) const;
     // Whether `key` is refused for a location (a place's number 252-255, or

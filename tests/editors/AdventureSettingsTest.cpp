@@ -236,6 +236,8 @@ TEST(DeviceInfoTest, LinesFollowWhatTheDeviceReports)
 // A whole one-pixel GIF: only a whole picture is taken.
 const QByteArray kGif("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;", 35);
 
+const PictureBox kPictureBox{u"About Picture"_s, u"Adventure"_s, u"advpicloc"_s, 255};
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -258,7 +260,7 @@ TEST(PicturesTest, FolderRuleAndRelativePaths)
     EXPECT_EQ(RelativeToFolder(adv + u"/pics/hall.gif"_s, adv), u"pics/hall.gif"_s);
 
     test::prompts().expectOpenFile(u"Load Room Picture"_s, adv + u"/pics/hall.gif"_s);
-    PictureChoice inside = ChoosePicture(u"Load Room Picture"_s, adv);
+    PictureChoice inside = ChoosePicture(u"Load Room Picture"_s, adv, kPictureBox);
     EXPECT_TRUE(inside.changed);
     EXPECT_EQ(inside.storedPath, u"pics/hall.gif"_s);
 
@@ -267,13 +269,13 @@ TEST(PicturesTest, FolderRuleAndRelativePaths)
     test::prompts()
         .expectOpenFile(u"Load About"_s, outside)
         .expectMessage(u"The Picture must be at or below the directory of the game"_s, core::PromptAnswer::No);
-    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv).changed);
+    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv, kPictureBox).changed);
     test::prompts()
         .expectOpenFile(u"Load About"_s, outside)
         .expectMessage(u"Would you like to copy it there"_s, core::PromptAnswer::Yes)
         .expectSaveFile(u"Save Name for Orvix Directory Tree"_s, test::tempPath(u"elsewhere.gif"_s))
         .expectMessage(u"You changed the parent directory again. Command aborted."_s);
-    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv).changed);
+    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv, kPictureBox).changed);
     EXPECT_FALSE(QFileInfo::exists(test::tempPath(u"elsewhere.gif"_s)));
     // An existing file of that name is replaced only when the author agrees.
     test::prompts()
@@ -281,12 +283,12 @@ TEST(PicturesTest, FolderRuleAndRelativePaths)
         .expectMessage(u"copy it there"_s, core::PromptAnswer::Yes)
         .expectSaveFile(u"Save Name"_s, adv + u"/room.gif"_s)
         .expectMessage(u"already exists"_s, core::PromptAnswer::No);
-    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv).changed);
+    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv, kPictureBox).changed);
     test::prompts()
         .expectOpenFile(u"Load About"_s, outside)
         .expectMessage(u"copy it there"_s, core::PromptAnswer::Yes)
         .expectSaveFile(u"Save Name"_s, adv + u"/pics/about.gif"_s);
-    const PictureChoice copied = ChoosePicture(u"Load About Adventure Picture"_s, adv);
+    const PictureChoice copied = ChoosePicture(u"Load About Adventure Picture"_s, adv, kPictureBox);
     EXPECT_TRUE(copied.changed);
     EXPECT_EQ(copied.storedPath, u"pics/about.gif"_s);
     EXPECT_TRUE(QFileInfo::exists(adv + u"/pics/about.gif"_s));
@@ -298,21 +300,63 @@ TEST(PicturesTest, FolderRuleAndRelativePaths)
         test::prompts()
             .expectOpenFile(u"Load Room"_s, refused)
             .expectMessage(u"cannot be read as a picture"_s);
-        EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv).changed) << refused.toStdString();
+        EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv, kPictureBox).changed) << refused.toStdString();
     }
     // Cancelling the dialog changes nothing and says nothing.
     test::prompts().expectOpenFile(u"Load Room"_s, QString());
-    EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv).changed);
+    EXPECT_FALSE(ChoosePicture(u"Load Room Picture"_s, adv, kPictureBox).changed);
+}
+
+// A picture's path its column cannot hold (a line feed or another control
+// character in a file's name, the letter \u0152, more than the column's
+// characters) is refused at its box, naming it, and nothing is copied.
+TEST(PicturesTest, APathItsColumnCannotHoldIsRefusedAtItsBox)
+{
+    const QString adv = test::tempPath(u"AdvNames"_s);
+    writeFile(adv + u"/hall\nway.gif"_s, kGif);
+    writeFile(test::tempPath(u"outside.gif"_s), kGif);
+    const QString breakRefusal =
+        u"About Picture: The picture's path holds a line break, and this field takes one line. Rename the file "
+        u"and choose it again."_s;
+    test::prompts().expectOpenFile(u"Load About"_s, adv + u"/hall\nway.gif"_s).expectMessage(breakRefusal);
+    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv, kPictureBox).changed);
+    test::prompts()
+        .expectOpenFile(u"Load About"_s, test::tempPath(u"outside.gif"_s))
+        .expectMessage(u"copy it there"_s, core::PromptAnswer::Yes)
+        .expectSaveFile(u"Save Name"_s, adv + u"/bell\u0007.gif"_s)
+        .expectMessage(u"About Picture: The picture's path holds the control character 0x07"_s);
+    EXPECT_FALSE(ChoosePicture(u"Load About Adventure Picture"_s, adv, kPictureBox).changed);
+    EXPECT_FALSE(QFileInfo::exists(adv + u"/bell\u0007.gif"_s));
+    test::prompts().verifyAllMet();
+
+    EXPECT_TRUE(PicturePathRefusal(u"pics/\u0152uvre.gif"_s, kPictureBox)
+                    .startsWith(u"About Picture: The letter \u0152 cannot be kept in this field"_s));
+    EXPECT_EQ(PicturePathRefusal(QString(256, u'p'), kPictureBox),
+              u"About Picture: A maximum of 255 characters is allowed.\r\nYou have 256"_s);
+    EXPECT_EQ(PicturePathRefusal(QString(255, u'p'), kPictureBox), QString());
 }
 
 // ---- Checks ----------------------------------------------------------------------
 
-TEST(SettingsChecksTest, MessagesOfTheChecks)
+using SettingsChecksTest = test::EditingTest;
+
+// Each refusal names its box; a number is held to its column's range as the
+// schema declares it (the carried objects have no other lower bound).
+TEST_F(SettingsChecksTest, MessagesOfTheChecks)
 {
-    test::prompts().expectMessage(u"Maximum value allowed is 25"_s);
+    create(u"Orvix"_s);
+    test::prompts().expectMessage(u"Maximum Objects that can be carried: Maximum value allowed is 25"_s);
     EXPECT_FALSE(CheckMaxObjects(u"26"_s));
     EXPECT_TRUE(CheckMaxObjects(u"25"_s));
     EXPECT_TRUE(CheckMaxObjects(u"0"_s));
+    EXPECT_TRUE(CheckMaxObjects(u"-32768"_s));
+    test::prompts().expectMessage(u"Maximum Objects that can be carried: The value must be from -32768 to 32767"_s);
+    EXPECT_FALSE(CheckMaxObjects(u"-32769"_s));
+    EXPECT_TRUE(CheckMaxWeight(u"32767"_s));
+    test::prompts().expectMessage(u"Maximum Weight: The value must be from -32768 to 32767"_s);
+    EXPECT_FALSE(CheckMaxWeight(u"40000"_s));
+    test::prompts().expectMessage(u"Maximum Weight must be a whole number"_s);
+    EXPECT_FALSE(CheckMaxWeight(u"heavy"_s));
     test::prompts().expectMessage(u"Must have Maximum Objects that can be carried"_s);
     EXPECT_FALSE(CheckMaxObjects(u""_s));
     test::prompts().expectMessage(u"whole number"_s);

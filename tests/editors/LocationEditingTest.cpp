@@ -62,18 +62,63 @@ TEST_F(LocationEditingTest, TypedExitsAreCompressedAndStoredAsTextAndNumbers)
     EXPECT_EQ(field(1, u"numexits"_s).toInt(), 4);
 }
 
-TEST_F(LocationEditingTest, SynonymsAreStoredAsTheFirstWordOfTheirNumber)
+// The exits are stored as the box shows them: adding, changing or removing
+// one exit leaves the others' words (SOUTH stays SOUTH though S comes first
+// of its number), and a word typed is kept as typed; the numbers are the
+// words' own.
+TEST_F(LocationEditingTest, ExitsAreStoredAsShownWhateverWordComesFirstOfItsNumber)
 {
-    create(u"ORV"_s);
-    EntryRow editorRow;
-    LocationEditing editor(editorRow);
-    editor.load(0);
-    editor.exits = u"NORTH 1 WALK 2 GET 1"_s; // a verb moves whatever its number
-    editor.changed = true;
-    ASSERT_TRUE(editor.update());
-    EXPECT_EQ(field(0, u"exits"_s).toString(), u"N 1 GO 2 GET 1"_s);
-    EXPECT_EQ(field(0, u"numericexits"_s).toString(), u"2 1 32 2 20 1"_s);
-    EXPECT_EQ(field(0, u"numexits"_s).toInt(), 6);
+    const struct
+    {
+        const char *name;
+        QString type;
+        int location;
+        QString stored;  // Exits before the edit ("" keeps the new adventure's)
+        QString add;     // a word and target added with Add to Exits ("" none)
+        QString typed;   // the box's text typed over ("" keeps it)
+        QString exits;   // stored afterwards
+    } cases[] = {
+        {"ORV: DOWN added to SOUTH", u"ORV"_s, 1, QString(), u"DOWN 2"_s, QString(), u"SOUTH 0 DOWN 2"_s},
+        {"Orvix: S added to NORTH", u"Orvix"_s, 0, u"NORTH 1"_s, u"S 2"_s, QString(), u"NORTH 1 S 2"_s},
+        {"ORV: one exit changed", u"ORV"_s, 1, u"SOUTH 0 DOWN 2"_s, QString(), u"SOUTH 0 DOWN 1"_s,
+         u"SOUTH 0 DOWN 1"_s},
+        {"ORV: one exit removed", u"ORV"_s, 1, u"SOUTH 0 DOWN 2 NORTH 2"_s, QString(), u"SOUTH 0 NORTH 2"_s,
+         u"SOUTH 0 NORTH 2"_s},
+        {"ORV: synonyms typed", u"ORV"_s, 0, QString(), QString(), u"north 1 walk 2 get 1"_s,
+         u"NORTH 1 WALK 2 GET 1"_s},
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempPath(u"Exits"_s + QString::number(++made));
+        QDir().mkpath(folder);
+        ASSERT_NO_FATAL_FAILURE(test::makeAdventure(c.type, folder + u"/Adv.tqx"_s));
+        if (!c.stored.isEmpty())
+            db().execute(u"UPDATE Locations SET exits = ? WHERE locnum = ?"_s, {c.stored, c.location});
+        EntryRow editorRow;
+        LocationEditing editor(editorRow);
+        editor.load(c.location);
+        if (!c.add.isEmpty()) {
+            ASSERT_TRUE(editor.addToExits(c.add.section(u' ', 0, 0), c.add.section(u' ', 1, 1)));
+        }
+        if (!c.typed.isEmpty()) {
+            editor.exits = LocationEditing::TypedExits(c.typed);
+            editor.changed = true;
+        }
+        ASSERT_TRUE(editor.update());
+        EXPECT_EQ(field(c.location, u"exits"_s).toString(), c.exits);
+        // Each number is that of the word as the vocabulary looks it up.
+        const QStringList items = c.exits.split(u' ');
+        QStringList numbers;
+        for (qsizetype i = 0; i < items.size(); i += 2)
+            numbers << value(u"SELECT vocnum FROM Vocabulary WHERE word = ? AND voctypen IN (0, 2) LIMIT 1"_s,
+                             {items[i]})
+                           .toString()
+                    << items[i + 1];
+        EXPECT_EQ(field(c.location, u"numericexits"_s).toString(), numbers.join(u' '));
+        EXPECT_EQ(field(c.location, u"numexits"_s).toInt(), items.size());
+        test::closeAdventure();
+    }
 }
 
 TEST_F(LocationEditingTest, EachExitIsCheckedWithItsMessage)
@@ -133,7 +178,7 @@ TEST_F(LocationEditingTest, EachExitIsCheckedWithItsMessage)
     EXPECT_TRUE(editor.exitWords.contains(u"GET"_s));
     EXPECT_FALSE(editor.exitWords.contains(u"CHEST"_s));
     ASSERT_TRUE(editor.update());
-    EXPECT_EQ(field(3, u"exits"_s).toString(), u"S 1 U 2"_s);
+    EXPECT_EQ(field(3, u"exits"_s).toString(), u"S 1 UP 2"_s);
     EXPECT_EQ(field(3, u"pickey"_s).toString(), QString());
     EXPECT_EQ(field(3, u"picloc"_s).toString(), u" "_s);
 }
@@ -146,7 +191,7 @@ TEST_F(LocationEditingTest, ExitsTooLongForTheRowAreRefusedAndNothingIsWritten)
     editor.load(0);
     editor.exits = u"N 1 "_s.repeated(80); // 319 characters once compressed
     editor.changed = true;
-    test::prompts().expectMessage(u"exits"_s);
+    test::prompts().expectMessage(u"Combined Exits: A maximum of 255 characters is allowed.\r\nYou have 319"_s);
     EXPECT_FALSE(editor.update());
     editor.exit();
     EXPECT_EQ(field(0, u"exits"_s).toString(), u"NORTH 1"_s);

@@ -229,6 +229,36 @@ TEST_F(ObjectEditingTest, AnUpdateOfTheDescriptionAloneLeavesEveryOtherValueAsSt
     EXPECT_EQ(test::wholeRow(u"Objects"_s, u"objnum = 0"_s), test::withValue(before, u"objdesc"_s, u"'A new lamp.'"_s));
 }
 
+// A description an upgrade kept longer than its column (256 characters for
+// 255) never stops an Update of another field: the weight changes and the
+// description keeps every byte. Typed, the same text is refused at its box.
+TEST_F(ObjectEditingTest, AnUpdateOfTheWeightKeepsADescriptionLongerThanItsColumn)
+{
+    create(u"Orvix"_s);
+    // Spelled into the statement, so that no write path sees the value.
+    db().execute(u"UPDATE Objects SET objdesc = replace(hex(zeroblob(127)), '0', 'w') || 'x.' WHERE objnum = 0"_s);
+    const QString old = value(u"SELECT objdesc FROM Objects WHERE objnum = 0"_s).toString();
+    ASSERT_EQ(old.size(), 256);
+    const QStringList before = test::wholeRow(u"Objects"_s, u"objnum = 0"_s);
+    {
+        EntryRow editorRow;
+        ObjectEditing editor(editorRow);
+        editor.load(0);
+        editor.weight = u"5"_s;
+        ASSERT_TRUE(editor.update());
+    }
+    EXPECT_EQ(test::wholeRow(u"Objects"_s, u"objnum = 0"_s), test::withValue(before, u"objweight"_s, u"5"_s));
+    EntryRow editorRow;
+    ObjectEditing editor(editorRow);
+    editor.load(0);
+    editor.description = old + u'!';
+    test::prompts().expectMessage(u"Description: A maximum of 255 characters is allowed.\r\nYou have 257"_s);
+    EXPECT_FALSE(editor.update());
+    test::prompts().verifyAllMet();
+    editor.exit();
+    EXPECT_EQ(field(0, u"objdesc"_s).toString(), old);
+}
+
 TEST_F(ObjectEditingTest, AStoredWordIsFoundByTheLettersItsTypeReads)
 {
     // ORV reads five letters of a word, Brenn four. A refused word leaves the

@@ -145,9 +145,10 @@ TEST_F(RepairTest, MovedRowKeepsEveryColumnAndOnlyItLeavesTheKey)
 }
 
 // A moved row is carried as it is: the character Œ in a short description
-// and in a noun (an upgrade keeps such a noun) moves byte for byte, so the
-// duplicate key the open lists can be mended.
-TEST_F(RepairTest, AMovedRowKeepsTheCharacterOeAsStored)
+// and in a noun (an upgrade keeps such a noun), and a description an upgrade
+// kept longer than its column (256 characters for 255) move byte for byte,
+// so the duplicate key the open lists can be mended.
+TEST_F(RepairTest, AMovedRowKeepsWhatAnUpgradeKeptAsStored)
 {
     const struct
     {
@@ -157,6 +158,9 @@ TEST_F(RepairTest, AMovedRowKeepsTheCharacterOeAsStored)
          u"(locnum, numexits, locshortdesc, locdesc) VALUES (5, 0, 'Hall', 'One'), "
          u"(5, 0, char(338) || 'uvre', 'Two' || char(338) || 'Three')"},
         {u"objects", u"objnum", u"(objnum, objdesc, objnoun) VALUES (5, 'A', 'LAMP'), (5, 'B', char(338) || 'UF')"},
+        {u"objects", u"objnum",
+         u"(objnum, objdesc, objnoun) VALUES (5, 'A', 'LAMP'), "
+         u"(5, replace(hex(zeroblob(128)), '0', 'w'), 'LAMP')"},
     };
     for (const auto &c : cases) {
         const QString table = QString::fromUtf16(c.table), key = QString::fromUtf16(c.key);

@@ -82,6 +82,11 @@ bool frmBothMessages::txtDEscription_Validate()
     const QString text = txtDEscription->toPlainText();
     if (text != m_storedShown)
         setChanged();
+    // A text left as read is not checked again (nor written).
+    if (leftAsFilled(txtDEscription)) {
+        drawPreview(text);
+        return true;
+    }
     const bool tags = m_mode && m_mode->tagsAllowed;
     if (RefuseTypedCharacters(text, false, tags, u"Text"_s)
         || !markupPasses(tags ? adventure::WithTabsAsTags(text) : text, tags, u"Text"_s))
@@ -97,7 +102,8 @@ bool frmBothMessages::checkEntry()
 
 void frmBothMessages::writeEntry()
 {
-    row().setText(m_mode->textField, txtDEscription->toPlainText());
+    if (row().isNew() || !leftAsFilled(txtDEscription))
+        row().setText(m_mode->textField, txtDEscription->toPlainText());
 }
 
 bool EditMessage(QWidget *parent)

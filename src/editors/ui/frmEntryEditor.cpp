@@ -95,6 +95,7 @@ bool frmEntryEditor::Form_Load()
     m_loading = false;
     m_changed = false;
     m_loaded = true;
+    m_filled.take({m_watched.begin(), m_watched.end()});
     buttonsLastInTabOrder();
     return true;
 }
@@ -224,6 +225,7 @@ void frmEntryEditor::addTextBox(QPlainTextEdit *box)
 
 void frmEntryEditor::watch(QWidget *control)
 {
+    m_watched.push_back(control);
     auto mark = [this] { setChanged(); };
     if (auto *text = qobject_cast<QPlainTextEdit *>(control))
         connect(text, &QPlainTextEdit::textChanged, this, mark);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/EntryRow.h"
+#include "FilledBoxes.h"
 
 #include <QDialog>
 
@@ -117,6 +118,11 @@ protected:
     // sets the font size the preview is measured in does it here).
     virtual void beforeLoad() {}
 
+    // Whether the text box `box` (a watched one) still shows the text the
+    // editor filled it with: the editor then hands its logic the value as
+    // read, which is neither checked again nor written (LeftAsRead).
+    bool leftAsFilled(const QWidget *box) const { return m_filled.leftAsFilled(box); }
+
     // The area above the buttons for the editor's controls.
     QVBoxLayout *body() const { return m_body; }
     // Makes a multi-line box follow the frame's keys: Ctrl+Enter inserts a
@@ -157,6 +163,9 @@ private:
     MarkupPreview *m_preview = nullptr;
     QString m_previewCaption; // the caption the editor gave its preview
     std::vector<std::pair<QWidget *, std::function<bool()>>> m_checks;
+    std::vector<QWidget *> m_watched;
+    // The text of each watched text box once the editor filled it.
+    FilledBoxes m_filled;
     bool m_changed = false;
     bool m_loading = false;
     bool m_loaded = false;

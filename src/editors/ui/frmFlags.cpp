@@ -89,10 +89,13 @@ bool frmFlags::cboFlgUse_Validate()
 
 bool frmFlags::txtDEscription_Validate()
 {
-    // The row holds 255 characters: the box is named, not its column.
+    // A description left as read is not checked again (nor written).
+    if (leftAsFilled(txtDEscription))
+        return true;
+    // The box is named, not its column: the letter \u0152 among the rest.
     const QString text = txtDEscription->toPlainText();
-    return !RefuseTypedCharacters(text, false, false, u"Description"_s)
-           && !RefuseLongText(text, 255, u"Description"_s, u"flags"_s, u"flgdesc"_s)
+    return !RefuseTypedText(text, false, false, u"Description"_s, u"flags"_s, u"flgdesc"_s)
+           && !RefuseLongerThanColumn(text, u"Description"_s, u"flags"_s, u"flgdesc"_s)
            && markupPasses(text, false, u"Description"_s);
 }
 
@@ -103,9 +106,13 @@ bool frmFlags::checkEntry()
 
 void frmFlags::writeEntry()
 {
-    row().setValue(u"flguse"_s, cboFlgUse->currentText());
-    row().setValue(u"flgtype"_s, cboFlgType->currentText());
-    row().setText(u"flgdesc"_s, txtDEscription->toPlainText());
+    // Only what the author changed is written: the rest keeps every byte.
+    if (cboFlgUse->currentText() != row().text(u"flguse"_s))
+        row().setValue(u"flguse"_s, cboFlgUse->currentText());
+    if (cboFlgType->currentText() != row().text(u"flgtype"_s))
+        row().setValue(u"flgtype"_s, cboFlgType->currentText());
+    if (!leftAsFilled(txtDEscription))
+        row().setText(u"flgdesc"_s, txtDEscription->toPlainText());
 }
 
 bool EditFlag(QWidget *parent)

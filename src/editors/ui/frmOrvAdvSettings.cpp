@@ -5,6 +5,7 @@
 
 #include "frmColors.h"
 
+
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Error.h"
@@ -188,10 +189,8 @@ void frmOrvAdvSettings::buildAboutPage()
     txtAuthor->setMaximumHeight(50);
     txtSaveName = new QLineEdit;
     txtSaveName->setObjectName(u"txtSaveName"_s);
-    txtSaveName->setMaxLength(12);
     txtVersion = new QLineEdit;
     txtVersion->setObjectName(u"txtVersion"_s);
-    txtVersion->setMaxLength(10);
     txtAdvDesc = new QPlainTextEdit;
     txtAdvDesc->setObjectName(u"txtAdvDesc"_s);
     txtAdvDesc->setMaximumHeight(70);
@@ -313,8 +312,17 @@ bool frmOrvAdvSettings::Form_Load()
         TabStrip1->setCurrentIndex(m_curPage);
     }
     FontTest();
+    m_filled.take({txtAdventureName, txtAuthor, txtSaveName, txtVersion, txtAdvDesc, txtContactInfo, txtMaxObjects,
+                   txtMaxWeight});
     m_shown = formRow();
     return true;
+}
+
+QString frmOrvAdvSettings::textOf(const QWidget *box, const QString &asRead) const
+{
+    // A box that shows what it was filled with hands on the value as read,
+    // byte for byte, whatever the box made of its line ends.
+    return m_filled.leftAsFilled(box) ? asRead : FilledBoxes::textOf(box);
 }
 
 void frmOrvAdvSettings::loadTypeAndTexts(bool brenn, bool rowBrenn)
@@ -384,12 +392,15 @@ void frmOrvAdvSettings::loadPicturesAndFonts(bool rowBrenn)
 
 std::vector<std::pair<QWidget *, std::pair<AboutBox, QString>>> frmOrvAdvSettings::aboutTexts() const
 {
-    return {{txtAdvDesc, {AboutBox::Description, txtAdvDesc->toPlainText()}},
-            {txtAdventureName, {AboutBox::AdventureName, txtAdventureName->text()}},
-            {txtAuthor, {AboutBox::Author, txtAuthor->toPlainText()}},
-            {txtContactInfo, {AboutBox::ContactInfo, txtContactInfo->toPlainText()}},
-            {txtSaveName, {AboutBox::SaveName, txtSaveName->text()}},
-            {txtVersion, {AboutBox::Version, txtVersion->text()}}};
+    std::vector<std::pair<QWidget *, std::pair<AboutBox, QString>>> texts;
+    for (const auto &[box, about] : {std::pair<QWidget *, AboutBox>{txtAdvDesc, AboutBox::Description},
+                                     {txtAdventureName, AboutBox::AdventureName},
+                                     {txtAuthor, AboutBox::Author},
+                                     {txtContactInfo, AboutBox::ContactInfo},
+                                     {txtSaveName, AboutBox::SaveName},
+                                     {txtVersion, AboutBox::Version}})
+        texts.push_back({box, {about, textOf(box, AboutBoxText(m_row, about))}});
+    return texts;
 }
 
 bool frmOrvAdvSettings::validate(QWidget *control)
@@ -398,12 +409,26 @@ bool frmOrvAdvSettings::validate(QWidget *control)
         if (control == box)
             return CheckChangedAboutBox(text.first, text.second, m_row);
     if (control == txtMaxObjects)
-        return CheckMaxObjects(txtMaxObjects->text());
+        return maxObjectsPasses();
+    if (control == txtMaxWeight)
+        return maxWeightPasses();
     if (control == cboFont)
         return cboFont_Validate();
     if (control == cboFontSize)
         return cboFontSize_Validate();
     return true;
+}
+
+// The numbers of the Starting Info page: a box left as read is not checked
+// again, as the texts of the 'About' page are not.
+bool frmOrvAdvSettings::maxObjectsPasses() const
+{
+    return m_filled.leftAsFilled(txtMaxObjects) || CheckMaxObjects(txtMaxObjects->text());
+}
+
+bool frmOrvAdvSettings::maxWeightPasses() const
+{
+    return m_filled.leftAsFilled(txtMaxWeight) || CheckMaxWeight(txtMaxWeight->text());
 }
 
 void frmOrvAdvSettings::focusMoved(QWidget *old, QWidget *now)
@@ -451,11 +476,12 @@ AdventureSettingsRow frmOrvAdvSettings::formRow() const
     r.DefSndBass = 60;
     r.DefSndDevName = cboDevice->currentText();
     r.Sound = chkOnOff->isChecked();
-    r.AdvName = txtAdventureName->text();
-    r.Author = txtAuthor->toPlainText();
-    r.SaveName = txtSaveName->text();
-    r.Version = txtVersion->text();
+    r.AdvName = textOf(txtAdventureName, m_row.AdvName);
+    r.Author = textOf(txtAuthor, m_row.Author);
+    r.SaveName = textOf(txtSaveName, m_row.SaveName);
+    r.Version = textOf(txtVersion, m_row.Version);
     r.MaxObj = txtMaxObjects->text();
+    // A Brenn adventure's weight box holds the carried objects as read.
     r.MaxWeight = txtMaxWeight->text();
     r.Font = m_fontCode;
     r.FontSize = m_fontSize;
@@ -467,9 +493,9 @@ AdventureSettingsRow frmOrvAdvSettings::formRow() const
     r.Graphics = chkGraphics->isChecked();
     r.CharSets = chkCharSets->isChecked();
     r.GraphicsInDB = chkGraphicInDB->isChecked();
-    r.AdvDesc = txtAdvDesc->toPlainText();
+    r.AdvDesc = textOf(txtAdvDesc, m_row.AdvDesc);
     r.AdvPicLoc = m_aboutPic;
-    r.AdvContactInfo = txtContactInfo->toPlainText();
+    r.AdvContactInfo = textOf(txtContactInfo, m_row.AdvContactInfo);
     r.Source = cboSource->currentIndex() >= 0 ? cboSource->currentText() : m_row.Source;
     return r;
 }
@@ -505,17 +531,13 @@ bool frmOrvAdvSettings::cmdUpdate_Click()
         // In the order Update has always checked them: the texts, the
         // maximum of objects, then the save name and the version.
         for (const auto &[box, text] : aboutTexts()) {
-            if (box == txtSaveName && !CheckMaxObjects(txtMaxObjects->text()))
+            if (box == txtSaveName && !maxObjectsPasses())
                 return false;
             if (!CheckChangedAboutBox(text.first, text.second, m_row))
                 return false;
         }
-        bool ok = false;
-        txtMaxWeight->text().trimmed().toInt(&ok);
-        if (!ok) {
-            core::prompts().message(u"Maximum Weight must be a whole number"_s, u"Error"_s);
+        if (!maxWeightPasses())
             return false;
-        }
     }
     if (!m_sound.blnTested) {
         core::prompts().message(u"You must Test Voice before I can update!"_s, u"Error"_s);

@@ -2,6 +2,7 @@
 
 #include "editors/AdventureSettings.h"
 #include "editors/SoundSettings.h"
+#include "FilledBoxes.h"
 
 #include <QDialog>
 #include <QImage>
@@ -141,6 +142,11 @@ private:
     // Update's check of the print width as typed: false (said, the box shows
     // the width brought into the range) when it is not what would be stored.
     bool printWidthTaken();
+    // The box's text, or `asRead` while the box shows what it was filled
+    // with: a box left alone is neither checked again, cut nor rewritten.
+    QString textOf(const QWidget *box, const QString &asRead) const;
+    bool maxObjectsPasses() const;
+    bool maxWeightPasses() const;
     // A control losing the focus to another control of the window runs its
     // check; a refusal brings the focus back. Update, Exit and Help take no
     // focus, so they never run it (Update runs every check itself).
@@ -165,7 +171,8 @@ private:
     void loadSoundPage();
     void fillFonts(bool charSets, int select);
     void showPicture(QLabel *image, const QString &pictureField, const QString &path);
-    void applyPicture(QLabel *image, QString &path, const QString &title);
+    // The picture of the box called `box`, whose path goes to `column`.
+    void applyPicture(QLabel *image, QString &path, const QString &title, const QString &box, const QString &column);
     void paintSwatch(QLabel *label, unsigned int color);
     // A swatch clicked: `color` becomes the colour chosen in the picker of
     // `pickerType` (the one it starts from when none is chosen).
@@ -193,6 +200,8 @@ private:
     engine::MidiOutput *m_previousOutput = nullptr;
     // The pages as Form_Load filled them: Esc asks only when they differ.
     AdventureSettingsRow m_shown;
+    // The boxes of text and numbers as Form_Load filled them.
+    FilledBoxes m_filled;
     bool m_updated = false;
     bool m_leaving = false; // Exit: leave without the question
     bool m_loaded = false;

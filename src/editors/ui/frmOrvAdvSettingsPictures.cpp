@@ -7,6 +7,7 @@
 #include "core/FieldPictures.h"
 #include "core/HelpContexts.h"
 #include "core/PromptService.h"
+#include "editors/EntryRow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -80,9 +81,11 @@ void frmOrvAdvSettings::showPicture(QLabel *image, const QString &pictureField, 
     image->setToolTip(why);
 }
 
-void frmOrvAdvSettings::applyPicture(QLabel *image, QString &path, const QString &title)
+void frmOrvAdvSettings::applyPicture(QLabel *image, QString &path, const QString &title, const QString &box,
+                                     const QString &column)
 {
-    const PictureChoice choice = ChoosePicture(title, core::databaseState().AdventureFolder);
+    const PictureChoice choice = ChoosePicture(title, core::databaseState().AdventureFolder,
+                                               {box, u"Adventure"_s, column, ColumnLength(u"Adventure"_s, column)});
     if (!choice.changed)
         return;
     QPixmap pixmap(choice.file);
@@ -96,12 +99,12 @@ void frmOrvAdvSettings::applyPicture(QLabel *image, QString &path, const QString
 
 void frmOrvAdvSettings::cmdGetPic_Click()
 {
-    applyPicture(Image1, m_defPic, u"Load Room Picture"_s);
+    applyPicture(Image1, m_defPic, u"Load Room Picture"_s, u"Default Location Picture"_s, u"defpicloc"_s);
 }
 
 void frmOrvAdvSettings::cmdGetAbout_Click()
 {
-    applyPicture(Image2, m_aboutPic, u"Load About Adventure Picture"_s);
+    applyPicture(Image2, m_aboutPic, u"Load About Adventure Picture"_s, u"About Picture"_s, u"advpicloc"_s);
 }
 
 void frmOrvAdvSettings::chkGraphics_Click()

@@ -274,6 +274,11 @@ bool frmOrvCondAct::checkLine(const QString &line)
 {
     // Named as Update names it: at the place Add would put it.
     QString message;
+    // A pasted control character is named at the box that holds it.
+    for (QComboBox *box : {cboCA, cboParam1, cboParam2}) {
+        if (RefuseTypedCharacters(box->currentText(), true, false, boxName(box)))
+            return false;
+    }
     if (adventure::ValidateNextCondAct(txtAllCAs->toPlainText(), line.trimmed(), message)) {
         errorBox(message);
         return false;
@@ -281,8 +286,19 @@ bool frmOrvCondAct::checkLine(const QString &line)
     return true;
 }
 
+QString frmOrvCondAct::boxName(const QComboBox *box) const
+{
+    const QLabel *label = box == cboCA ? Label1 : box == cboParam1 ? lblParam1 : lblParam2;
+    // A parameter's label may be empty while the condact takes no parameter.
+    const QString caption = label->text();
+    return caption.isEmpty() ? box == cboParam1 ? u"Param1"_s : box == cboParam2 ? u"Param2"_s : u"Cond/Act"_s
+                             : caption;
+}
+
 bool frmOrvCondAct::cboCA_Validate()
 {
+    if (RefuseTypedCharacters(cboCA->currentText(), true, false, boxName(cboCA)))
+        return false;
     const QString text = cboCA->currentText().trimmed();
     auto emptyList = [](QComboBox *box) {
         box->clear();
@@ -356,6 +372,12 @@ bool frmOrvCondAct::cboParam2_Validate()
 
 bool frmOrvCondAct::txtAllCAs_Validate()
 {
+    // A text left as read is not checked again (nor written).
+    if (!m_new && leftAsFilled(txtAllCAs))
+        return true;
+    // A pasted control character is named at its box, never taken for a blank.
+    if (RefuseTypedCharacters(txtAllCAs->toPlainText(), false, false, Label6->text()))
+        return false;
     QString message;
     adventure::CondActPlace place;
     if (adventure::ValidateCondAct(txtAllCAs->toPlainText(), message, &place)) {
@@ -415,14 +437,16 @@ bool frmOrvCondAct::checkEntry()
         return false;
     if (!txtAllCAs_Validate())
         return false;
-    if (!blnChanged())
-        return true; // nothing is written
+    m_update = {};
+    // Nothing typed, or typed and put back as read: nothing is written.
+    m_leftAlone = !blnChanged() || (!m_new && leftAsFilled(txtAllCAs));
+    if (m_leftAlone)
+        return true;
     const QString text = txtAllCAs->toPlainText();
     if (text.trimmed().isEmpty()) {
         errorBox(u"Cannot have a record with no Condition/Actions"_s);
         return false;
     }
-    m_update = {};
     m_update.isNew = m_new;
     m_update.esType = m_esType;
     if (m_new) {
@@ -450,11 +474,15 @@ bool frmOrvCondAct::checkEntry()
 
 void frmOrvCondAct::writeEntry()
 {
+    if (m_leftAlone)
+        return;
     WriteProcessEntry(m_update, [this](const QString &field, const QVariant &value) { row().setValue(field, value); });
 }
 
 void frmOrvCondAct::stored()
 {
+    if (m_leftAlone)
+        return;
     AddProcessDescriptionIfMissing(m_update.esType);
     if (m_new)
         m_context.NextCaNum = std::max(m_context.NextCaNum, core::coreState().CurrentRecord) + 1;

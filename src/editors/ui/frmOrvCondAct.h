@@ -78,6 +78,8 @@ private:
     // The VocIndex of the entry the box names; none when its text is no entry.
     std::optional<int> chosenWord(QComboBox *box) const;
     bool checkLine(const QString &line);
+    // What a refusal calls the list box: its label's caption.
+    QString boxName(const QComboBox *box) const;
     void resetParameterLabels();
 
     ProcessEntryContext &m_context;
@@ -88,6 +90,8 @@ private:
     // A new table the author has already confirmed is not asked about again.
     std::optional<int> m_confirmedTable;
     ProcessEntryUpdate m_update;
+    // Update found the condacts as read: nothing to write.
+    bool m_leftAlone = false;
 };
 
 // Opens the process-entry editor on CurrentRecord (the caller has closed the

@@ -172,8 +172,11 @@ void frmOrvLocation::loadEntry()
 
 void frmOrvLocation::take()
 {
-    m_edit.description = BoxToCrLf(txtDEscription->toPlainText());
-    m_edit.shortDescription = BoxToCrLf(txtShortDesc->toPlainText());
+    // A box left as filled hands on its text as read, byte for byte.
+    m_edit.description = leftAsFilled(txtDEscription) ? m_edit.loadedDescription()
+                                                      : BoxToCrLf(txtDEscription->toPlainText());
+    m_edit.shortDescription = leftAsFilled(txtShortDesc) ? m_edit.loadedShortDescription()
+                                                         : BoxToCrLf(txtShortDesc->toPlainText());
     m_edit.exits = txtExits->toPlainText();
     m_edit.changed = blnChanged();
 }

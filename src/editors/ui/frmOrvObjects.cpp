@@ -155,7 +155,9 @@ void frmOrvObjects::showOption(int index)
 
 void frmOrvObjects::take()
 {
-    m_edit.description = BoxToCrLf(txtDEscription->toPlainText());
+    // A box left as filled hands on the description as read, byte for byte.
+    m_edit.description = leftAsFilled(txtDEscription) ? m_edit.loadedDescription()
+                                                      : BoxToCrLf(txtDEscription->toPlainText());
     m_edit.noun = cboObjWord->currentIndex();
     m_edit.adjective = cboAdjective->currentIndex();
     m_edit.room = cboInRoom->currentIndex();

@@ -319,6 +319,44 @@ TEST_F(CondActWindow, RefusalsNameTheCondactAndAddRefusesWhatUpdateWould)
     EXPECT_EQ(field(help, u"condacts"_s).toString(), before);
 }
 
+// A BEL (or another control character) pasted into the text or into a list
+// is refused naming its box, never dropped as a blank; the entry stays as
+// stored. An Update with the text left as read writes nothing.
+TEST_F(CondActWindow, APastedControlCharacterIsRefusedNamingItsBox)
+{
+    const int help = entryOf(u"HELP"_s);
+    const QStringList before = test::wholeRow(u"processtables"_s, u"canum = "_s + QString::number(help));
+    at(help, 0);
+    ProcessEntryContext context{nextEntry(), false, 0};
+    frmOrvCondAct w(context);
+    open(w);
+    const QString text = w.txtAllCAs->toPlainText();
+    w.txtAllCAs->setFocus();
+    w.txtAllCAs->moveCursor(QTextCursor::End);
+    w.txtAllCAs->insertPlainText(u"\u0007"_s);
+    const QString refusal = u"The text holds the control character 0x07"_s;
+    test::prompts().expectMessage(u"Combined Condition/Actions: "_s + refusal);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.txtAllCAs->toPlainText(), text + u"\u0007"_s);
+
+    retype(w.txtAllCAs, text);
+    typeAndTab(w.cboCA, u"MESSAGE"_s);
+    ASSERT_EQ(w.lblParam1->text(), u"Message"_s);
+    w.cboParam1->setFocus();
+    w.cboParam1->lineEdit()->insert(u"1\u0007"_s);
+    test::prompts().expectMessage(u"Message: "_s + refusal);
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.txtAllCAs->toPlainText(), text);
+    w.cboCA->setEditText(QString());
+    w.cboParam1->setEditText(QString());
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(test::wholeRow(u"processtables"_s, u"canum = "_s + QString::number(help)), before);
+}
+
 // Past the tables only the four places (252-255) stand for something: a
 // location or object number past the last, or a system message past the
 // last, is refused by Update and by Add, naming the condact and its place.

@@ -105,6 +105,50 @@ TEST_F(FlagsWindow, ADescriptionTooLongIsRefusedNamingItsBox)
     EXPECT_EQ(field(u"flgdesc"_s).toString(), u"Kept."_s);
 }
 
+// The letter \u0152 (whose character is the stored line-break mark) and a
+// pasted control character are refused naming the box; a description an
+// older program stored past its column, left alone, never stops an Update
+// of the use and keeps every byte.
+TEST_F(FlagsWindow, RefusalsNameTheBoxAndAnUntouchedDescriptionIsKept)
+{
+    const struct
+    {
+        QString typed, refusal;
+    } cases[] = {
+        {u"\u0152uvre"_s, u"Description: The letter \u0152 cannot be kept in this field"_s},
+        {u"Bell\u0007"_s, u"Description: The text holds the control character 0x07"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        setFlag(1, u"User"_s, u"Counter"_s, u"Kept."_s);
+        frmFlags w;
+        open(w);
+        w.txtDEscription->setFocus();
+        w.txtDEscription->selectAll();
+        w.txtDEscription->insertPlainText(c.typed);
+        test::prompts().expectMessage(c.refusal);
+        QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(field(u"flgdesc"_s).toString(), u"Kept."_s);
+        w.cmdExit_Click();
+    }
+    setFlag(2, u"User"_s, u"Counter"_s);
+    // Spelled into the statement, so that no write path sees the value.
+    db().execute(u"UPDATE flags SET flgdesc = replace(hex(zeroblob(130)), '0', 'w') WHERE flgnum = 200"_s);
+    const QString old = field(u"flgdesc"_s).toString();
+    ASSERT_EQ(old.size(), 260);
+    core::CloseDatabase();
+    frmFlags w;
+    open(w);
+    chooseUse(w, u"Flag"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(field(u"flguse"_s).toString(), u"Flag"_s);
+    EXPECT_EQ(field(u"flgdesc"_s).toString(), old);
+}
+
 TEST_F(FlagsWindow, UnknownUseIsRefusedUntilAnotherIsChosen)
 {
     // As the authoring window adds them: User, Unknown, FlgMod 2, no description.

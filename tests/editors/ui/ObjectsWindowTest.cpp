@@ -129,6 +129,30 @@ TEST_F(ObjectsWindow, ADescriptionTooLongIsRefusedNamingItsBox)
     EXPECT_EQ(field(1, u"objdesc"_s).toString().size(), 255);
 }
 
+// An old object whose description an upgrade kept at 256 characters: the
+// box shows it whole and, left alone (entered and left too), it is neither
+// checked nor written; the weight changes and the description keeps every
+// byte, its line break and its character \u0152 included.
+TEST_F(ObjectsWindow, AnUntouchedLongDescriptionIsKeptWhenTheWeightChanges)
+{
+    // Spelled into the statement, so that no write path sees the value.
+    db().execute(u"UPDATE Objects SET objdesc = replace(hex(zeroblob(126)), '0', 'w') || char(13) || 'x' || "
+                 u"char(338) || ' ' WHERE objnum = 1"_s);
+    const QStringList before = test::wholeRow(u"Objects"_s, u"objnum = 1"_s);
+    const QString old = field(1, u"objdesc"_s).toString();
+    ASSERT_EQ(old.size(), 256);
+    at(1);
+    frmOrvObjects w;
+    open(w);
+    w.txtDEscription->setFocus();
+    leaveFor(w.txtWeight);
+    QTest::keyClicks(w.txtWeight, u"9"_s);
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    test::prompts().verifyAllMet();
+    ASSERT_TRUE(w.updated());
+    EXPECT_EQ(test::wholeRow(u"Objects"_s, u"objnum = 1"_s), test::withValue(before, u"objweight"_s, u"9"_s));
+}
+
 TEST_F(ObjectsWindow, ANewObjectStartsNotCreatedAndCanBePutInARoom)
 {
     at(3);
