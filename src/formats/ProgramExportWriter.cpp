@@ -64,6 +64,34 @@ const QString &ProgramExportEndMarkPromise()
     return line;
 }
 
+const QString &ProgramExportEncodingLine()
+{
+    static const QString line = u"0|encoding|Windows-1252"_s;
+    return line;
+}
+
+bool ProgramExportNamesWindows1252(const QByteArray &bytes)
+{
+    // Only the first lines are looked at: the version, then the header
+    // lines, each "0|" and ASCII, so what they say reads the same in any
+    // encoding. A few suffice; the rest of the file is not split here.
+    const QByteArray wanted = ProgramExportEncodingLine().toLatin1().toLower();
+    qsizetype start = 0;
+    for (int line = 0; line < ProgramExportHeaderLines && start < bytes.size(); ++line) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
+            ++end;
+        const QByteArrayView text(bytes.constData() + start, end - start);
+        // An empty line is passed over, as the reader passes over it.
+        if (line > 0 && !text.isEmpty() && !text.startsWith("0|"))
+            return false;
+        if (line > 0 && text.size() == wanted.size() && text.toByteArray().toLower() == wanted)
+            return true;
+        start = end + (end + 1 < bytes.size() && bytes.at(end) == '\r' && bytes.at(end + 1) == '\n' ? 2 : 1);
+    }
+    return false;
+}
+
 namespace {
 
 // 0 Boolean, 1 number, 2 text, 3 date; -1 for a type the file cannot carry.
@@ -110,6 +138,7 @@ void ForEachExportLine(const std::function<void(const QString &line)> &line)
     auto &db = AdventureConnection();
     line(db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString());
     line(ProgramExportEndMarkPromise());
+    line(ProgramExportEncodingLine());
     const QString order = DictionaryOrder();
     for (const int table : ProgramExportTables()) {
         const QString key =

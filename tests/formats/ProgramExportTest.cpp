@@ -156,11 +156,13 @@ TEST_F(ProgramExportTest, FileHasTheVersionTablesInOrderAndOneLineTexts)
     EXPECT_TRUE(r.messages.contains(u": Orvix Export completed"_s));
     const QStringList lines = readLines(file);
     EXPECT_EQ(lines.first(), scalar(u"SELECT SysExportVersion FROM System"_s).toString());
-    // The promise of the end mark after the version, the end mark last.
+    // The promise of the end mark after the version, then the file's
+    // encoding, the end mark last.
     EXPECT_EQ(lines[1], formats::ProgramExportEndMarkPromise());
+    EXPECT_EQ(lines[2], formats::ProgramExportEncodingLine());
     EXPECT_EQ(lines.last(), formats::ProgramExportEndMark());
     QList<int> order;
-    for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
+    for (qsizetype i = 3; i + 1 < lines.size(); ++i) {
         const int t = lines[i].section(u'|', 0, 0).toInt();
         if (order.isEmpty() || order.last() != t)
             order << t;
