@@ -259,11 +259,12 @@ QString ExportValueProblem(int table, const QString &field, const QString &value
     if (table == 34 && field.compare(u"loctype"_s, Qt::CaseInsensitive) == 0 && !adventure::IsPictureType(value))
         return u"\""_s + core::QuotedStart(value) + u"\" is no picture type: a picture is a "_s
                + adventure::PictureTypesText();
-    if (v.isEmpty())
-        return QString();
     const QString quoted = u"\""_s + core::QuotedStart(v) + u"\""_s;
+    // A field with a range or a list has a value: an empty one is none of them.
     if (table == 33 && field.compare(u"charvals"_s, Qt::CaseInsensitive) == 0)
         return GlyphProblem(v);
+    if (table == 33 && field.compare(u"charsetname"_s, Qt::CaseInsensitive) == 0 && v.isEmpty())
+        return u"no name, where every character set has one"_s;
     // What the flag editor shows of a flag: a value it has no entry for is
     // none of the flag's, and no export of the adventure could be trusted with it.
     if (table == 9)
@@ -272,6 +273,16 @@ QString ExportValueProblem(int table, const QString &field, const QString &value
     static const QRegularExpression setNumber(u"^SET [0-9]{4}$"_s);
     if (table == 33 && field.compare(u"charsetnum"_s, Qt::CaseInsensitive) == 0 && !setNumber.match(v).hasMatch())
         return quoted + u" is no character set's number text, \"SET \" and the set's number in four digits"_s;
+    if (v.isEmpty()) {
+        // The settings' switches of old files may hold none (read as set); every other switch holds one.
+        if (type.type == core::AdoType::Boolean && table != 5)
+            return quoted + u" is neither True nor False"_s;
+        for (const FieldRange &r : kFieldRanges)
+            if (r.table == table && field.compare(QStringView(r.field), Qt::CaseInsensitive) == 0)
+                return quoted + u" is not a whole number from "_s + QString::number(r.low) + u" to "_s
+                       + QString::number(r.high);
+        return QString();
+    }
     switch (type.type) {
     case core::AdoType::SmallInt:
     case core::AdoType::Integer:
