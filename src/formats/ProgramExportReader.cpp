@@ -16,6 +16,7 @@
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
 #include "adventure/StoredText.h"
+#include "adventure/TextLengths.h"
 #include "core/StoredLetters.h"
 #include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
@@ -64,6 +65,9 @@ private:
         throw ReadFailure{u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s
                           + verify::QuotingLine(reason, m_line)};
     }
+    // The line that names the file's encoding: only among the header lines
+    // the encoding was chosen by, once, naming Windows-1252.
+    void encodingLine(const QString &line);
     void changeTable(int table);
     void checkRowWhole() const;
     // Refuses a row whose count disagrees with the list it counts, or an
@@ -139,6 +143,8 @@ private:
     QList<int> m_tablesRead;
     bool m_sawEndMark = false;
     bool m_endMarkPromised = false;
+    int m_encodingLine = 0;
+    bool m_pastHeader = false; // a line other than the version and the header lines was read
     QString m_line; // the line being read, as written
     // The line of each key read, by table: a key twice would make its
     // second row replace the first.
@@ -409,6 +415,12 @@ void Reader::setValue(const QString &field, const QString &value)
     } catch (const core::OrvixError &e) {
         fail(e.message());
     }
+    // A text of no size of its own that its box holds to a length (the
+    // description) is held to it here, as a column's size holds the others.
+    if (const int longest = adventure::LongestText(m_tableName, column->name, column->type);
+        longest > 0 && column->type.size <= 0 && entered.toString().size() > longest)
+        fail(u"The field "_s + column->name + u" is too small to accept the amount of data ("_s
+             + QString::number(entered.toString().size()) + u" characters for "_s + QString::number(longest) + u")."_s);
     const QVariant stored = core::coerceForColumn(entered, column->type, column->name);
     const qsizetype at = m_names.indexOf(column->name);
     if (at >= 0) {
@@ -501,6 +513,11 @@ void Reader::run()
             m_endMarkPromised = true;
             continue;
         }
+        if (line.startsWith(ProgramExportEncodingLine().section(u'|', 0, 1) + u'|', Qt::CaseInsensitive)) {
+            encodingLine(line);
+            continue;
+        }
+        m_pastHeader = true;
         if (line.startsWith(ProgramExportLayoutPrefix())) {
             if (const QString refusal = m_layouts.take(line.mid(ProgramExportLayoutPrefix().size()),
                                                        m_stream.lineNumber());
@@ -552,6 +569,26 @@ void Reader::run()
         setValue(f.name, value);
     }
     finish();
+}
+
+void Reader::encodingLine(const QString &line)
+{
+    if (m_encodingLine > 0)
+        fail(u"the file's encoding is named again (first at line "_s + QString::number(m_encodingLine)
+             + u"): a file names it once"_s);
+    m_encodingLine = m_stream.lineNumber();
+    const QString named = line.section(u'|', 2);
+    const QString own = ProgramExportEncodingLine().section(u'|', 2);
+    if (named.compare(own, Qt::CaseInsensitive) != 0)
+        fail(u"the file names the encoding \""_s + Quoted(named) + u"\", where an export file is written in "_s + own);
+    // The encoding is chosen from the lines after the version before the
+    // file is read: named later, the file was read otherwise already.
+    if (m_pastHeader || m_stream.lineNumber() > ProgramExportHeaderLines)
+        fail(u"the line that names the file's encoding stands among its data: it belongs right after the "_s
+             u"version line, where it is read before the rest of the file"_s);
+    if (m_stream.usedUtf8())
+        fail(u"the file names "_s + own + u", yet it starts with the UTF-8 byte-order mark: it was saved again "_s
+             u"in another encoding; save it in "_s + own + u", or remove this line"_s);
 }
 
 void Reader::checkRowWhole() const
@@ -659,7 +696,8 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     };
     QString error;
     int faultLine = 0;
-    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine);
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine,
+                                 &ProgramExportNamesWindows1252);
     if (!stream)
         return failed(faultLine > 0 ? u"Line "_s + QString::number(faultLine) + u": "_s + error
                                     : u"Cannot read "_s + sourcePath + u": "_s + error);

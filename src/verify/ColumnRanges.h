@@ -22,4 +22,14 @@ void CheckColumnRanges(core::Connection &db, FindingSink &sink);
 // and column.
 void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink);
 
+// Texts longer than their field (adventure::LongestText), as an upgrade
+// kept them whole and the open names them: one finding each at its row and
+// column. As notes for play (the game shows the text whole); otherwise
+// faults, as every reader refuses such a text and no export can carry it.
+void CheckLongTexts(core::Connection &db, FindingSink &sink, bool asNotes);
+
+// Flags whose numbers leave a gap: the engine plays the flags numbered from
+// 0 without one. One finding, at the first flag past the gap.
+void CheckFlagNumbers(core::Connection &db, FindingSink &sink);
+
 } // namespace orvix::verify

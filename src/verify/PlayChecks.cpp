@@ -474,6 +474,8 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
 {
     static const std::vector<StoredRowCheck> checks{
         {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
+        // Named before the type's limits: a flag past a gap is first of all that.
+        {u"flag numbers", CheckStage::First, true, [](CheckRun &r) { CheckFlagNumbers(r.db, r.sink); }},
         {u"condacts", CheckStage::ForPlay, true,
          [](CheckRun &r) {
              checkCondActs(entriesOf(r), r.db, r.sink,
@@ -486,6 +488,10 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
          }},
         {u"limits", CheckStage::ForPlay, true, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
         {u"export letters", CheckStage::ForExport, true, [](CheckRun &r) { CheckExportLetters(r.db, r.sink); }},
+        // Before an export, what its reader would refuse; for play, what the
+        // game shows whole.
+        {u"long texts", CheckStage::ForExport, true, [](CheckRun &r) { CheckLongTexts(r.db, r.sink, false); }},
+        {u"long texts", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLongTexts(r.db, r.sink, true); }, true},
         {u"entries in reach", CheckStage::Sentences, true,
          [](CheckRun &r) {
              CheckEntriesInReach(r.db, r.adventureType, ProcessEntries(r), r.sink);
