@@ -139,8 +139,10 @@ void CheckLongTexts(core::Connection &db, FindingSink &sink, bool asNotes)
     for (const adventure::OverlongText &t : adventure::OverlongTexts(db)) {
         const QString said = t.name + u" is longer than its field ("_s + QString::number(t.length)
                              + u" characters for "_s + QString::number(t.size) + u')';
+        // The catalogue spells the settings' table in lower case; the reports name it with a capital.
+        const QString table = t.table.left(1).toUpper() + t.table.mid(1);
         Finding finding{t.table, t.rowid, t.column.toLower(), -1, QString(), said,
-                        u"Table "_s + t.table + u": "_s + said
+                        u"Table "_s + table + u": "_s + said
                             + (asNotes ? u": shorten it (a note, not an error)."_s
                                        : u": shorten it; no export can carry it."_s)};
         finding.note = asNotes;
