@@ -133,7 +133,7 @@ void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink)
     }
 }
 
-void CheckLongTexts(core::Connection &db, FindingSink &sink, bool asNotes)
+void CheckLongTexts(core::Connection &db, FindingSink &sink)
 {
     sink.progress(u"Verifying every text for its field's length"_s, false);
     for (const adventure::OverlongText &t : adventure::OverlongTexts(db)) {
@@ -142,10 +142,8 @@ void CheckLongTexts(core::Connection &db, FindingSink &sink, bool asNotes)
         // The catalogue spells the settings' table in lower case; the reports name it with a capital.
         const QString table = t.table.left(1).toUpper() + t.table.mid(1);
         Finding finding{t.table, t.rowid, t.column.toLower(), -1, QString(), said,
-                        u"Table "_s + table + u": "_s + said
-                            + (asNotes ? u": shorten it (a note, not an error)."_s
-                                       : u": shorten it; no export can carry it."_s)};
-        finding.note = asNotes;
+                        u"Table "_s + table + u": "_s + said + u": shorten it (a note, not an error)."_s};
+        finding.note = true;
         sink.found(finding);
     }
 }

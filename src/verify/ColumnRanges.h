@@ -23,10 +23,11 @@ void CheckColumnRanges(core::Connection &db, FindingSink &sink);
 void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink);
 
 // Texts longer than their field (adventure::LongestText), as an upgrade
-// kept them whole and the open names them: one finding each at its row and
-// column. As notes for play (the game shows the text whole); otherwise
-// faults, as every reader refuses such a text and no export can carry it.
-void CheckLongTexts(core::Connection &db, FindingSink &sink, bool asNotes);
+// kept them whole and the open names them: one note each at its row and
+// column, for the author to shorten. The game shows the text whole; every
+// reader refuses it at its line, so the read-back of an export that carries
+// it refuses its file.
+void CheckLongTexts(core::Connection &db, FindingSink &sink);
 
 // Flags whose numbers leave a gap: the engine plays the flags numbered from
 // 0 without one. One finding, at the first flag past the gap.

@@ -488,10 +488,6 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
          }},
         {u"limits", CheckStage::ForPlay, true, [](CheckRun &r) { CheckLimits(r.db, r.adventureType, r.sink); }},
         {u"export letters", CheckStage::ForExport, true, [](CheckRun &r) { CheckExportLetters(r.db, r.sink); }},
-        // Before an export, what its reader would refuse; for play, what the
-        // game shows whole.
-        {u"long texts", CheckStage::ForExport, true, [](CheckRun &r) { CheckLongTexts(r.db, r.sink, false); }},
-        {u"long texts", CheckStage::ForPlay, false, [](CheckRun &r) { CheckLongTexts(r.db, r.sink, true); }, true},
         {u"entries in reach", CheckStage::Sentences, true,
          [](CheckRun &r) {
              CheckEntriesInReach(r.db, r.adventureType, ProcessEntries(r), r.sink);
@@ -505,6 +501,8 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"word texts", CheckStage::Last, true, [](CheckRun &r) { CheckWordTexts(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
         {u"long words", CheckStage::Last, true, [](CheckRun &r) { CheckLongWords(r.db, r.sink); }, true},
+        // Every reader refuses such a text at its line: an export's read-back names it where it carries it.
+        {u"long texts", CheckStage::Last, false, [](CheckRun &r) { CheckLongTexts(r.db, r.sink); }, true},
         {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
         {u"text controls", CheckStage::Last, true, [](CheckRun &r) { CheckTextControls(r.db, r.sink); }},
         {u"adventure texts", CheckStage::Last, false, [](CheckRun &r) { CheckAdventureTexts(r.db, r.sink); }},

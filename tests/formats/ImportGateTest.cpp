@@ -156,8 +156,8 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
         // A flag past a gap: the game plays the flags numbered from 0 without one.
         {u"flag numbers", Kind::ExportFile, "flag 1026 after flag 1024", u"9|flgnum|1024", u"9|flgnum|1026",
          u"flag 1026 follows flag 1024: flag 1025 is missing", true},
-        // A text longer than its field: each reader refuses it at its line, the
-        // export file's reader the description too, which has no column size.
+        // A text longer than its field (Verify's note): each reader refuses it at
+        // its line, the export file's reader the description too, which has no column size.
         {u"long texts", Kind::Extract, "an object's text of 256 characters", u"A small notebook with a pencil",
          u"A small notebook wrapped in leather, with a pencil tucked in its spine, and pages of notes written i"
          u"n a tiny hand that no one has read for years: a list of tides, lamps and the names of ships that pas"

@@ -1047,8 +1047,8 @@ TEST_F(Verifier, APictureFileCutShortIsNamed)
 }
 
 // Texts an upgrade kept longer than their field, as the open names them:
-// each named with its length, a note for play (the game shows it whole) and
-// a finding before an export, whose reader refuses such a text.
+// each named with its length, as a note (the game shows it whole); before
+// an export that carries it, the read-back refuses the file at its line.
 TEST_F(Verifier, ATextLongerThanItsFieldIsNamed)
 {
     const QString description = u"A keeper's night. "_s.repeated(17).left(305);
@@ -1066,7 +1066,9 @@ TEST_F(Verifier, ATextLongerThanItsFieldIsNamed)
     const auto [exported, forExport] = test::VerifierText(u"Orvix"_s);
     EXPECT_FALSE(exported);
     for (const QString &line : named)
-        EXPECT_TRUE(forExport.contains(line + u": shorten it; no export can carry it."_s)) << forExport.toStdString();
+        EXPECT_TRUE(forExport.contains(line + u": shorten it (a note, not an error)."_s)) << forExport.toStdString();
+    EXPECT_TRUE(forExport.contains(u"The field advdesc is too small to accept the amount of data (305 characters for 255)"_s))
+        << forExport.toStdString();
 }
 
 // A picture file name holding a control character (a line feed pasted in)
