@@ -80,7 +80,7 @@ const WordType &TypeOfName(ReadState &s, const QString &typeName)
     QStringList names;
     for (const WordType &t : kWordTypes)
         names << QString::fromUtf16(t.name);
-    s.fail(u"the word type \""_s + typeName + u"\" is none of "_s + names.join(u", "_s));
+    s.fail(u"the word type \""_s + core::QuotedStart(typeName) + u"\" is none of "_s + names.join(u", "_s));
 }
 
 } // namespace
