@@ -1,6 +1,7 @@
 #include "ImportChecks.h"
 
 #include "ImportReporter.h"
+#include "NumericForms.h"
 
 #include "adventure/CondActLookup.h"
 #include "adventure/StoredText.h"
@@ -314,6 +315,31 @@ QString ExportValueProblem(int table, const QString &field, const QString &value
             return quoted + u" is not a whole number from "_s + QString::number(r.low) + u" to "_s
                    + QString::number(r.high);
     }
+    return QString();
+}
+
+QString ExportSettingProblem(const QString &field, const QString &value)
+{
+    // What the player keeps of each: the most objects and weight carried
+    // go into flags (0 to 255), the start location indexes a location.
+    struct Range
+    {
+        const char16_t *field;
+        int low, high;
+    };
+    static const Range ranges[] = {{u"maxobj", 0, 255}, {u"maxweight", 0, 255}, {u"startloc", 0, 32767}};
+    for (const Range &r : ranges) {
+        // No value: stored as none, as the writer found it.
+        if (field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0 || value.trimmed().isEmpty())
+            continue;
+        const auto n = WholeNumber(value);
+        if (!n || *n < r.low || *n > r.high)
+            return u"the setting "_s + field + u" \""_s + Quoted(value) + u"\" is not a whole number from "_s
+                   + QString::number(r.low) + u" to "_s + QString::number(r.high);
+    }
+    if (field.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty()
+        && !QStringList{u"Brenn"_s, u"ORV"_s, u"Orvix"_s}.contains(value.trimmed(), Qt::CaseInsensitive))
+        return u"the adventure type \""_s + Quoted(value) + u"\" is none of Brenn, ORV and Orvix"_s;
     return QString();
 }
 

@@ -89,4 +89,10 @@ QString NumberGapProblem(const QString &kind, const NumberGap &gap);
 // when it can.
 QString ExportValueProblem(int table, const QString &field, const QString &value, const core::ColumnType &type);
 
+// Why `value` cannot stand in setting `field` of an export file's Adventure
+// row: the most objects or weight carried past 0 to 255, a start location
+// past 0 to 32767, a type none of Brenn, ORV and Orvix. Empty when it can
+// (no value too: stored as none, as the writer found it).
+QString ExportSettingProblem(const QString &field, const QString &value);
+
 } // namespace orvix::formats

@@ -37,6 +37,11 @@ const QString &ProgramExportEncodingLine();
 // hold the encoding line.
 inline constexpr int ProgramExportHeaderLines = 8;
 bool ProgramExportNamesWindows1252(const QByteArray &bytes);
+// Why an encoding line read as line `lineNumber` (INT_MAX: after the data
+// began) of a file decoded as UTF-8 or not cannot stand: another encoding,
+// a place the encoding was not chosen by, or a UTF-8 byte-order mark above
+// it. Empty when it names the file's encoding.
+QString ProgramExportEncodingProblem(const QString &line, int lineNumber, bool readAsUtf8);
 
 // The start of a line that names the breaks a listing's layout made in a
 // text (see adventure/LaidOutBreaks.h), after the tables: "0|laidout|" then

@@ -84,8 +84,6 @@ private:
     void checkNumberGaps() const;
     // Stores a text (<CR> a break, its letter Œ apart); refuses a control character; a TAB is the tab tag, named.
     void storeText(const QString &field, QString &text);
-    // Refuses a setting of the Adventure row outside what it may hold.
-    void checkSetting(const QString &field, const QString &value) const;
     void store();
     // Notes the lines of the row just stored: each field's own, and the
     // field it is rebuilt from for a derived one.
@@ -365,39 +363,14 @@ void Reader::keyLine(const QString &field, const QString &value)
     m_progress.step();
 }
 
-void Reader::checkSetting(const QString &field, const QString &value) const
-{
-    // What the player keeps of each: the most objects and weight carried
-    // go into flags (0 to 255), the start location indexes a location.
-    struct Range
-    {
-        const char16_t *field;
-        int low, high;
-    };
-    static const Range ranges[] = {{u"maxobj", 0, 255}, {u"maxweight", 0, 255}, {u"startloc", 0, 32767}};
-    for (const Range &r : ranges) {
-        if (field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0)
-            continue;
-        const auto n = WholeNumber(value);
-        if (value.trimmed().isEmpty())
-            continue; // no value: stored as none, as the writer found it
-        if (!n || *n < r.low || *n > r.high)
-            fail(u"the setting "_s + field + u" \""_s + Quoted(value) + u"\" is not a whole number from "_s
-                 + QString::number(r.low) + u" to "_s + QString::number(r.high));
-    }
-    if (field.compare(u"adventype"_s, Qt::CaseInsensitive) == 0
-        && !value.trimmed().isEmpty()
-        && !QStringList{u"Brenn"_s, u"ORV"_s, u"Orvix"_s}.contains(value.trimmed(), Qt::CaseInsensitive))
-        fail(u"the adventure type \""_s + Quoted(value) + u"\" is none of Brenn, ORV and Orvix"_s);
-}
-
 void Reader::setValue(const QString &field, const QString &value)
 {
     const auto column = m_columns.constFind(field.toLower());
     if (column == m_columns.constEnd())
         fail(u"the table "_s + m_tableName + u" has no field "_s + field);
     if (m_table == 5) {
-        checkSetting(column->name, value);
+        if (const QString problem = ExportSettingProblem(column->name, value); !problem.isEmpty())
+            fail(problem);
         if (column->name.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty())
             m_adventureType = value.trimmed();
     }
@@ -577,18 +550,10 @@ void Reader::encodingLine(const QString &line)
         fail(u"the file's encoding is named again (first at line "_s + QString::number(m_encodingLine)
              + u"): a file names it once"_s);
     m_encodingLine = m_stream.lineNumber();
-    const QString named = line.section(u'|', 2);
-    const QString own = ProgramExportEncodingLine().section(u'|', 2);
-    if (named.compare(own, Qt::CaseInsensitive) != 0)
-        fail(u"the file names the encoding \""_s + Quoted(named) + u"\", where an export file is written in "_s + own);
-    // The encoding is chosen from the lines after the version before the
-    // file is read: named later, the file was read otherwise already.
-    if (m_pastHeader || m_stream.lineNumber() > ProgramExportHeaderLines)
-        fail(u"the line that names the file's encoding stands among its data: it belongs right after the "_s
-             u"version line, where it is read before the rest of the file"_s);
-    if (m_stream.usedUtf8())
-        fail(u"the file names "_s + own + u", yet it starts with the UTF-8 byte-order mark: it was saved again "_s
-             u"in another encoding; save it in "_s + own + u", or remove this line"_s);
+    if (const QString problem =
+            ProgramExportEncodingProblem(line, m_pastHeader ? INT_MAX : m_encodingLine, m_stream.usedUtf8());
+        !problem.isEmpty())
+        fail(problem);
 }
 
 void Reader::checkRowWhole() const

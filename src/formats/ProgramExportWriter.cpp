@@ -92,6 +92,24 @@ bool ProgramExportNamesWindows1252(const QByteArray &bytes)
     return false;
 }
 
+QString ProgramExportEncodingProblem(const QString &line, int lineNumber, bool readAsUtf8)
+{
+    const QString named = line.section(u'|', 2);
+    const QString own = ProgramExportEncodingLine().section(u'|', 2);
+    if (named.compare(own, Qt::CaseInsensitive) != 0)
+        return u"the file names the encoding \""_s + core::QuotedStart(named) + u"\", where an export file is written in "_s
+               + own;
+    // The encoding is chosen from the lines after the version before the
+    // file is read: named later, the file was read otherwise already.
+    if (lineNumber > ProgramExportHeaderLines)
+        return u"the line that names the file's encoding stands among its data: it belongs right after the "_s
+               u"version line, where it is read before the rest of the file"_s;
+    if (readAsUtf8)
+        return u"the file names "_s + own + u", yet it starts with the UTF-8 byte-order mark: it was saved again "_s
+               u"in another encoding; save it in "_s + own + u", or remove this line"_s;
+    return QString();
+}
+
 namespace {
 
 // 0 Boolean, 1 number, 2 text, 3 date; -1 for a type the file cannot carry.
