@@ -2,6 +2,8 @@
 
 #include "SystemNumbers.h"
 
+#include "core/Error.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
@@ -111,7 +113,7 @@ QString FlagDocumentationProblem(const QString &column, const QString &value)
             return QString();
         QStringList names = known;
         const QString last = names.takeLast();
-        return what + u" \""_s + value + u"\" is none of "_s + names.join(u", "_s) + u" and "_s + last;
+        return what + u" \""_s + core::QuotedStart(value) + u"\" is none of "_s + names.join(u", "_s) + u" and "_s + last;
     };
     if (column.compare(u"flgtype"_s, Qt::CaseInsensitive) == 0)
         return noneOf(u"the flag type"_s, FlagTypes());
@@ -123,7 +125,7 @@ QString FlagDocumentationProblem(const QString &column, const QString &value)
     const int mod = value.trimmed().toInt(&ok);
     if (ok && mod >= 0 && mod <= HighestFlagMod)
         return {};
-    return u"the flag's flgmod \""_s + value + u"\" is none of 0 (the flag cannot be edited), 1 (its description "_s
+    return u"the flag's flgmod \""_s + core::QuotedStart(value) + u"\" is none of 0 (the flag cannot be edited), 1 (its description "_s
            u"may be changed) and 2 (its description and its use)"_s;
 }
 

@@ -4,6 +4,7 @@
 #include "StoredText.h"
 
 #include "core/Cp1252.h"
+#include "core/Error.h"
 #include "core/Routines.h"
 #include "core/StoredLetters.h"
 
@@ -67,6 +68,7 @@ QString WordTextProblem(const QString &word)
     QString shown;
     for (const QChar c : word)
         shown += ControlCharacterIn(QStringView(&c, 1)) ? QChar(u'?') : c;
+    shown = core::QuotedStart(shown); // a damaged file's "word" may run for a line
     if (const std::optional<QChar> control = ControlCharacterIn(word))
         return u"the word "_s + shown + u" holds the control character 0x"_s
                + QString::number(control->unicode(), 16).toUpper().rightJustified(2, u'0')

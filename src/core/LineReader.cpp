@@ -44,6 +44,12 @@ std::shared_ptr<TextLineStream> TextLineStream::openText(const QString &path, QS
     return openFile(path, error, faultLine, LargestTextFile, true);
 }
 
+std::shared_ptr<TextLineStream> TextLineStream::openText(const QString &path, QString *error, int *faultLine,
+                                                         const EncodingNamed &namesWindows1252)
+{
+    return openFile(path, error, faultLine, LargestTextFile, true, namesWindows1252);
+}
+
 namespace {
 
 // The length of the UTF-8 sequence at `at` (2 to 4), or 0 when the bytes
@@ -185,7 +191,8 @@ qsizetype LineEndIn(const Data &data, qsizetype start)
 } // namespace
 
 std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QString *error, int *longLine,
-                                                         qint64 largest, bool detectUtf8)
+                                                         qint64 largest, bool detectUtf8,
+                                                         const EncodingNamed &namesWindows1252)
 {
     FileIdentity identity;
     std::optional<QByteArray> bytes = ReadBoundedFile(path, largest, error, &identity);
@@ -193,6 +200,9 @@ std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QS
         return nullptr;
     const bool bom = bytes->startsWith("\xEF\xBB\xBF");
     bool utf8 = bom;
+    // The file's own word on its encoding comes before any guess from its bytes.
+    if (detectUtf8 && !bom && namesWindows1252 && namesWindows1252(*bytes))
+        detectUtf8 = false;
     if (detectUtf8) {
         const Utf8Survey survey = SurveyUtf8(*bytes, bom ? 3 : 0);
         if (const QString refusal = TwoEncodingsRefusal(*bytes, survey, bom, path, longLine); !refusal.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,15 @@ public:
     // is wrong with the line without naming it.
     static std::shared_ptr<TextLineStream> openText(const QString &path, QString *error = nullptr,
                                                     int *faultLine = nullptr);
+    // The same for a format that may name its file's encoding in the file:
+    // `namesWindows1252` is given the file's bytes, and where it finds them
+    // naming Windows-1252 the file is decoded so whatever its bytes (text
+    // whose Windows-1252 bytes also form UTF-8 keeps its letters). A file
+    // with a UTF-8 byte-order mark, or one that names nothing, is read as
+    // openText reads it.
+    using EncodingNamed = std::function<bool(const QByteArray &bytes)>;
+    static std::shared_ptr<TextLineStream> openText(const QString &path, QString *error, int *faultLine,
+                                                    const EncodingNamed &namesWindows1252);
     // A stream over text already in memory (line ends as above).
     static std::shared_ptr<TextLineStream> fromText(const QString &text);
 
@@ -76,7 +86,8 @@ public:
 
 private:
     static std::shared_ptr<TextLineStream> openFile(const QString &path, QString *error, int *longLine,
-                                                    qint64 largest, bool detectUtf8);
+                                                    qint64 largest, bool detectUtf8,
+                                                    const EncodingNamed &namesWindows1252 = {});
     // Where line `index` (0 first) ends: at its line end or the data's end.
     qsizetype lineEnd(qsizetype index) const;
     QString line(qsizetype index) const;

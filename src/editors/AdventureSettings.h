@@ -1,5 +1,7 @@
 #pragma once
 
+#include "adventure/TextLengths.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -93,7 +95,7 @@ inline const QStringList AdventureSources{QStringLiteral("New"),    QStringLiter
 AdventureSettingsRow ReadAdventureSettings();
 
 // The most characters the page stores in the description, counted as stored.
-inline constexpr int LongestDescription = 255;
+inline constexpr int LongestDescription = adventure::LongestAdventureDescription;
 // The description as stored, from the text in its stored form: with one
 // trailing blank, added only when it has none (so a description does not
 // grow at every save) and only where it stays within LongestDescription.

@@ -6,6 +6,7 @@
 #include "adventure/StoredText.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
+#include "core/Database.h"
 #include "core/LineReader.h"
 
 #include <QHash>
@@ -314,7 +315,8 @@ QString TypeName(int type)
     return type >= 0 && type < 8 ? QString::fromUtf16(names[type]) : u"type "_s + QString::number(type);
 }
 
-void CompareVocabulary(AdventureDifferences &out, core::Connection &written, core::Connection &read)
+void CompareVocabulary(AdventureDifferences &out, core::Connection &written, core::Connection &read,
+                       const QString &wordOrder)
 {
     struct Word
     {
@@ -324,20 +326,29 @@ void CompareVocabulary(AdventureDifferences &out, core::Connection &written, cor
         // The row of the written adventure, as a change finds it.
         QVariantMap key() const { return {{u"word"_s, text}, {u"vocnum"_s, number}, {u"voctypen"_s, type}}; }
     };
-    const auto load = [](core::Connection &c) {
+    // The written words in the order the writer wrote them: of those that
+    // read back as one shorter word, the first is the one the file holds.
+    const QString order = core::IsValidSortOrder(u"Vocabulary"_s, wordOrder) ? wordOrder : u"voctypen, vocnum, word"_s;
+    const auto load = [](core::Connection &c, const QString &sql, std::vector<QString> *inOrder) {
         QMap<QString, Word> words;
-        for (const auto &r : c.query(u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary"_s).rows) {
+        for (const auto &r : c.query(sql).rows) {
             const Word w{r[0].toString(), r[1].toInt(), r[2].toInt(), r[3]};
-            words.insert(w.text.toUpper() + u'|' + QString::number(w.number) + u'|' + QString::number(w.type), w);
+            const QString key = w.text.toUpper() + u'|' + QString::number(w.number) + u'|' + QString::number(w.type);
+            if (inOrder && !words.contains(key))
+                inOrder->push_back(key);
+            words.insert(key, w);
         }
         return words;
     };
-    const QMap<QString, Word> before = load(written);
-    QMap<QString, Word> after = load(read);
+    const QString sql = u"SELECT Word, vocnum, voctypen, voctype FROM Vocabulary"_s;
+    std::vector<QString> keys;
+    const QMap<QString, Word> before = load(written, sql + u" ORDER BY "_s + order + u", rowid"_s, &keys);
+    QMap<QString, Word> after = load(read, sql, nullptr);
     const auto name = [](const Word &w) {
         return w.text + u" ("_s + TypeName(w.type) + u' ' + QString::number(w.number) + u')';
     };
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+    for (const QString &key : keys) {
+        const auto it = before.constFind(key);
         if (after.remove(it.key()) > 0)
             continue;
         // A word read back shorter: the same number and type, its first letters.
@@ -463,7 +474,7 @@ AdventureDifferences CompareAdventures(core::Connection &written, core::Connecti
 {
     AdventureDifferences out;
     detail::CompareAllSettings(out, written, read, scope);
-    CompareVocabulary(out, written, read);
+    CompareVocabulary(out, written, read, scope.wordOrder);
     static const TextTable texts[] = {
         {u"Messages", u"msgnum", u"msgmsg", u"Message", u"messages"},
         {u"SystemMessages", u"smsgnum", u"smsgmsg", u"System Message", u"system messages"},

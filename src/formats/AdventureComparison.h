@@ -98,6 +98,11 @@ struct ComparisonScope
     QStringList carriedTables;
     QStringList carriedSettings;
     QStringList rebuiltTexts;
+    // The order its writer writes the vocabulary in (an ORDER BY of table
+    // Vocabulary): of the words of one number and type that read back as one
+    // shorter word, the file holds the first written. Empty: "voctypen,
+    // vocnum, word", the vocabulary view's own.
+    QString wordOrder;
 };
 
 // The texts that stand beside numbers, as the comparison names them: the

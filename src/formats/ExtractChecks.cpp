@@ -73,6 +73,39 @@ void RefuseBlanksAfterFraming(const ReadState &s, int lineNumber, const QString 
                         u"are read as written, with nothing after them"_s);
 }
 
+void RefuseBlanksAfterDashes(const ReadState &s, const QString &what)
+{
+    const QString framing = WithoutTrailingBlanks(s.line);
+    if (framing != s.line && !framing.isEmpty() && framing.count(u'-') == framing.size())
+        RefuseBlanksAfterFraming(s, s.here(), s.line, framing, what);
+}
+
+void RefuseBlanksAfterCharSetFraming(const ReadState &s, const QString &header)
+{
+    RefuseBlanksAfterFraming(s, s.here(), s.line, DashLine(), u"the line of 74 dashes that ends the character sets"_s);
+    for (const QString &framing : {u"UDG data"_s, u"Shade data"_s, u"; FLAG DESCRIPTIONS"_s,
+                                   u"; PROCESS TABLE DESCRIPTIONS"_s})
+        RefuseBlanksAfterFraming(s, s.here(), s.line, framing, u"the header "_s + framing);
+    // "CharSet 3 ": the writer pads a set's header to the ten characters of its underline.
+    static const QRegularExpression setHeader(u"^CharSet +[0-9]+$"_s);
+    const QString set = WithoutTrailingBlanks(s.line);
+    if (set != s.line && setHeader.match(set).hasMatch() && s.line.size() > std::max<qsizetype>(set.size(), 10))
+        s.failAt(s.here(), s.line,
+                 u"the header "_s + set
+                     + u" has a blank after it: a header, its underline, the line of 74 dashes and \"Charset 0\" "_s
+                       u"are read as written, with nothing after them"_s);
+    RefuseBlanksAfterDashes(s, u"the underline of the header "_s + header);
+}
+
+void RefuseBlanksAfterDescriptionFraming(const ReadState &s, const QString &header)
+{
+    for (const QString &framing : {u"; FLAG DESCRIPTIONS"_s, u"; PROCESS TABLE DESCRIPTIONS"_s})
+        RefuseBlanksAfterFraming(s, s.here(), s.line, framing, u"the header "_s + framing);
+    static const QRegularExpression underline(u"^; -+$"_s);
+    if (const QString framing = WithoutTrailingBlanks(s.line); framing != s.line && underline.match(framing).hasMatch())
+        RefuseBlanksAfterFraming(s, s.here(), s.line, framing, u"the underline of the header "_s + header);
+}
+
 int ReadSectionHeader(ReadState &s, const QStringList &headers)
 {
     const qsizetype pending = headers.indexOf(s.pendingHeader);

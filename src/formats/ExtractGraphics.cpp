@@ -295,6 +295,7 @@ bool LoadUnOrvCharacters(ReadState &s)
         s.line = s.stream->readLine();
         if (IsDocumentationLine(s.line))
             break;
+        RefuseBlanksAfterCharSetFraming(s, s.section);
         if (s.line == u"UDG data"_s || s.line == u"Shade data"_s || s.line.startsWith(u"CharSet "_s))
             s.section = s.line.trimmed();
         if (s.line.trimmed().startsWith(u"0x"_s, Qt::CaseInsensitive))
@@ -423,6 +424,7 @@ void LoadUnOrvDocumentation(ReadState &s)
         if (!first)
             s.line = s.stream->readLine();
         first = false;
+        RefuseBlanksAfterDescriptionFraming(s, s.section);
         if (s.line == ExtractEndMark()) {
             s.sawEndMark = true;
             RefuseLinesAfterEndMark(s);

@@ -58,8 +58,8 @@ void AddCondact(ReadState &s, PendingEntry &entry, const QString &compressed, in
     // An item after the parameters is part of no condact: the line is refused, never read short.
     if (const QString rest = compressed.trimmed().section(u' ', at + p + (compressed.startsWith(u' ') ? -1 : 0) + 1);
         !rest.isEmpty())
-        s.fail(u"the condact "_s + name + u" takes "_s + QString::number(p) + u" parameter(s), yet \""_s + rest
-               + u"\" follows them"_s);
+        s.fail(u"the condact "_s + name + u" takes "_s + QString::number(p) + u" parameter(s), yet \""_s
+               + core::QuotedStart(rest) + u"\" follows them"_s);
     // Word parameters are converted here, so a bad one names its own line.
     text = ConvertUnOrvCAs(s, text);
     // A number its table cannot hold is named at this line, not the entry's.

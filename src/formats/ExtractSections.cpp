@@ -80,7 +80,7 @@ const WordType &TypeOfName(ReadState &s, const QString &typeName)
     QStringList names;
     for (const WordType &t : kWordTypes)
         names << QString::fromUtf16(t.name);
-    s.fail(u"the word type \""_s + typeName + u"\" is none of "_s + names.join(u", "_s));
+    s.fail(u"the word type \""_s + core::QuotedStart(typeName) + u"\" is none of "_s + names.join(u", "_s));
 }
 
 } // namespace
@@ -306,7 +306,12 @@ TextEnd ReadEntryText(ReadState &s, const TextSection &sec, const QString &entry
         lines.push_back({s.here(), s.line});
         s.lines.note(sec.table, number, sec.textColumn, -1, s.here());
     } while (!s.next(u"the end of "_s + sec.header).isEmpty() && s.line != DashLine());
-    storeTextEntry(s, number, parts.join(core::coreState().strCurChr));
+    // A text its column cannot hold is refused at the text, not at the line that ends it.
+    try {
+        storeTextEntry(s, number, parts.join(core::coreState().strCurChr));
+    } catch (const core::OrvixError &e) {
+        s.failAt(lines.front().number, lines.front().text, e.message());
+    }
     return s.line == DashLine() ? TextEnd::Section : TextEnd::Entry;
 }
 

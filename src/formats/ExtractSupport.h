@@ -206,6 +206,18 @@ bool ReadsAsUnderline(const QString &line);
 // it refuses the file at its own line (`lineNumber`, `line`), naming `what`.
 void RefuseBlanksAfterFraming(const ReadState &s, int lineNumber, const QString &line, const QString &framing,
                               const QString &what);
+// The same for the current line when it is a line of dashes (an underline)
+// but for blanks or tabs after it, naming `what`.
+void RefuseBlanksAfterDashes(const ReadState &s, const QString &what);
+// The framing of the character sets and of the descriptions after them,
+// at the current line: the line of 74 dashes, the headers (UDG data, Shade
+// data, CharSet n as the writer pads it to ten characters, the comment
+// headers of the descriptions) and the underline of `header`, the header
+// the line stands under.
+void RefuseBlanksAfterCharSetFraming(const ReadState &s, const QString &header);
+// The framing of the descriptions' sections at the current line: their
+// comment headers and the underline ("; ----") of `header`.
+void RefuseBlanksAfterDescriptionFraming(const ReadState &s, const QString &header);
 // The current line of words and numbers compressed, once each field has
 // met the word rule's characters as written (adventure::FieldCharacterProblem):
 // a control character or the letter Œ is refused at the line, never

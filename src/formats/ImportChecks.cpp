@@ -1,6 +1,7 @@
 #include "ImportChecks.h"
 
 #include "ImportReporter.h"
+#include "NumericForms.h"
 
 #include "adventure/CondActLookup.h"
 #include "adventure/StoredText.h"
@@ -259,11 +260,12 @@ QString ExportValueProblem(int table, const QString &field, const QString &value
     if (table == 34 && field.compare(u"loctype"_s, Qt::CaseInsensitive) == 0 && !adventure::IsPictureType(value))
         return u"\""_s + core::QuotedStart(value) + u"\" is no picture type: a picture is a "_s
                + adventure::PictureTypesText();
-    if (v.isEmpty())
-        return QString();
     const QString quoted = u"\""_s + core::QuotedStart(v) + u"\""_s;
+    // A field with a range or a list has a value: an empty one is none of them.
     if (table == 33 && field.compare(u"charvals"_s, Qt::CaseInsensitive) == 0)
         return GlyphProblem(v);
+    if (table == 33 && field.compare(u"charsetname"_s, Qt::CaseInsensitive) == 0 && v.isEmpty())
+        return u"no name, where every character set has one"_s;
     // What the flag editor shows of a flag: a value it has no entry for is
     // none of the flag's, and no export of the adventure could be trusted with it.
     if (table == 9)
@@ -272,6 +274,16 @@ QString ExportValueProblem(int table, const QString &field, const QString &value
     static const QRegularExpression setNumber(u"^SET [0-9]{4}$"_s);
     if (table == 33 && field.compare(u"charsetnum"_s, Qt::CaseInsensitive) == 0 && !setNumber.match(v).hasMatch())
         return quoted + u" is no character set's number text, \"SET \" and the set's number in four digits"_s;
+    if (v.isEmpty()) {
+        // The settings' switches of old files may hold none (read as set); every other switch holds one.
+        if (type.type == core::AdoType::Boolean && table != 5)
+            return quoted + u" is neither True nor False"_s;
+        for (const FieldRange &r : kFieldRanges)
+            if (r.table == table && field.compare(QStringView(r.field), Qt::CaseInsensitive) == 0)
+                return quoted + u" is not a whole number from "_s + QString::number(r.low) + u" to "_s
+                       + QString::number(r.high);
+        return QString();
+    }
     switch (type.type) {
     case core::AdoType::SmallInt:
     case core::AdoType::Integer:
@@ -303,6 +315,31 @@ QString ExportValueProblem(int table, const QString &field, const QString &value
             return quoted + u" is not a whole number from "_s + QString::number(r.low) + u" to "_s
                    + QString::number(r.high);
     }
+    return QString();
+}
+
+QString ExportSettingProblem(const QString &field, const QString &value)
+{
+    // What the player keeps of each: the most objects and weight carried
+    // go into flags (0 to 255), the start location indexes a location.
+    struct Range
+    {
+        const char16_t *field;
+        int low, high;
+    };
+    static const Range ranges[] = {{u"maxobj", 0, 255}, {u"maxweight", 0, 255}, {u"startloc", 0, 32767}};
+    for (const Range &r : ranges) {
+        // No value: stored as none, as the writer found it.
+        if (field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0 || value.trimmed().isEmpty())
+            continue;
+        const auto n = WholeNumber(value);
+        if (!n || *n < r.low || *n > r.high)
+            return u"the setting "_s + field + u" \""_s + Quoted(value) + u"\" is not a whole number from "_s
+                   + QString::number(r.low) + u" to "_s + QString::number(r.high);
+    }
+    if (field.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty()
+        && !QStringList{u"Brenn"_s, u"ORV"_s, u"Orvix"_s}.contains(value.trimmed(), Qt::CaseInsensitive))
+        return u"the adventure type \""_s + Quoted(value) + u"\" is none of Brenn, ORV and Orvix"_s;
     return QString();
 }
 

@@ -82,8 +82,17 @@ QString NumberGapProblem(const QString &kind, const NumberGap &gap);
 // table `table`, whose column has type `type`: not a value of the type (a
 // whole number where the column holds whole numbers, True or False for a
 // switch, a number for a real one), outside the range the field holds, or
-// a glyph that is not eight bytes. Empty when it can; an empty value is
-// left to the column (stored as none).
+// a glyph that is not eight bytes. An empty value is refused where the
+// field has a range or a list (a flag's type, a glyph, a set's name and
+// number text, a switch but the settings', which old files may leave
+// without one), and left to the column (stored as none) elsewhere. Empty
+// when it can.
 QString ExportValueProblem(int table, const QString &field, const QString &value, const core::ColumnType &type);
+
+// Why `value` cannot stand in setting `field` of an export file's Adventure
+// row: the most objects or weight carried past 0 to 255, a start location
+// past 0 to 32767, a type none of Brenn, ORV and Orvix. Empty when it can
+// (no value too: stored as none, as the writer found it).
+QString ExportSettingProblem(const QString &field, const QString &value);
 
 } // namespace orvix::formats

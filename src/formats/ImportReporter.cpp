@@ -156,10 +156,11 @@ bool WriteExportFile(const QString &targetPath, const std::function<ExportFileWr
     return true;
 }
 
-std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error, int *faultLine)
+std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error, int *faultLine,
+                                                     const std::function<bool(const QByteArray &)> &namesWindows1252)
 {
     *faultLine = 0;
-    return core::TextLineStream::openText(path, error, faultLine);
+    return core::TextLineStream::openText(path, error, faultLine, namesWindows1252);
 }
 
 void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream)

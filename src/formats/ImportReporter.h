@@ -148,7 +148,10 @@ void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLo
 // when a line is at fault, *faultLine is its number (else 0) and *error
 // says what is wrong with it ("the line is longer than ...") for the
 // reader to name at its place.
-std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error, int *faultLine);
+// `namesWindows1252`, when given, is the format's look at the file's bytes
+// for the line where it names its encoding (TextLineStream::openText).
+std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error, int *faultLine,
+                                                     const std::function<bool(const QByteArray &)> &namesWindows1252 = {});
 // The status line that says a file was read as UTF-8, when it was.
 void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream);
 

@@ -71,6 +71,9 @@ void ReadGeneralData(ReadState &s)
     do {
         s.next(u"the end of the General data"_s);
         const QString &l = s.line;
+        // Its header and underline are read as written, as every section's are.
+        RefuseBlanksAfterFraming(s, s.here(), l, u"General data"_s, u"the header General data"_s);
+        RefuseBlanksAfterDashes(s, u"the underline of the header General data"_s);
         const QString c = CompressText(l);
         const auto value = [&](int field, const QString &what) { return s.number(Field(c, field), what); };
         if (l == ExtractEndMarkPromise()) {

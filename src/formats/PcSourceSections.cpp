@@ -106,7 +106,7 @@ void SourceReader::vocabulary(QString &line)
     if (fields.size() < 3)
         fail(u"the word "_s + word + u" has no type: a word line holds the word, its number and its type"_s);
     if (!v.knownType)
-        fail(u"the word type \""_s + v.typeField + u"\" is none of "_s + VocabularyTypeNames().join(u", "_s)
+        fail(u"the word type \""_s + core::QuotedStart(v.typeField) + u"\" is none of "_s + VocabularyTypeNames().join(u", "_s)
              + u" and Reserved"_s);
     // An ORV adventure reads five letters of a word and holds each word
     // once: a second line of the same word would be left out, changing the game.

@@ -26,6 +26,23 @@ const QString &ProgramExportEndMark();
 // and lacks the end mark was cut off.
 const QString &ProgramExportEndMarkPromise();
 
+// The line after the end mark's promise that names the file's encoding,
+// "0|encoding|Windows-1252": the file is read in it whatever its letters
+// (a text whose Windows-1252 bytes also form UTF-8 keeps its letters). A
+// file without it, written before, is read as every import file is (as
+// UTF-8 when it is valid UTF-8 with letters beyond ASCII).
+const QString &ProgramExportEncodingLine();
+// Whether the header lines of an export file's bytes (the lines after the
+// version that begin "0|", within its first ProgramExportHeaderLines lines)
+// hold the encoding line.
+inline constexpr int ProgramExportHeaderLines = 8;
+bool ProgramExportNamesWindows1252(const QByteArray &bytes);
+// Why an encoding line read as line `lineNumber` (INT_MAX: after the data
+// began) of a file decoded as UTF-8 or not cannot stand: another encoding,
+// a place the encoding was not chosen by, or a UTF-8 byte-order mark above
+// it. Empty when it names the file's encoding.
+QString ProgramExportEncodingProblem(const QString &line, int lineNumber, bool readAsUtf8);
+
 // The start of a line that names the breaks a listing's layout made in a
 // text (see adventure/LaidOutBreaks.h), after the tables: "0|laidout|" then
 // the text's table number, its number and the breaks ("2|4|0,3"). A file

@@ -16,6 +16,7 @@
 #include "core/Routines.h"
 #include "adventure/EntryNumbers.h"
 #include "adventure/StoredText.h"
+#include "adventure/TextLengths.h"
 #include "core/StoredLetters.h"
 #include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
@@ -64,6 +65,9 @@ private:
         throw ReadFailure{u"Line "_s + QString::number(m_stream.lineNumber()) + u": "_s
                           + verify::QuotingLine(reason, m_line)};
     }
+    // The line that names the file's encoding: only among the header lines
+    // the encoding was chosen by, once, naming Windows-1252.
+    void encodingLine(const QString &line);
     void changeTable(int table);
     void checkRowWhole() const;
     // Refuses a row whose count disagrees with the list it counts, or an
@@ -80,8 +84,6 @@ private:
     void checkNumberGaps() const;
     // Stores a text (<CR> a break, its letter Œ apart); refuses a control character; a TAB is the tab tag, named.
     void storeText(const QString &field, QString &text);
-    // Refuses a setting of the Adventure row outside what it may hold.
-    void checkSetting(const QString &field, const QString &value) const;
     void store();
     // Notes the lines of the row just stored: each field's own, and the
     // field it is rebuilt from for a derived one.
@@ -139,6 +141,8 @@ private:
     QList<int> m_tablesRead;
     bool m_sawEndMark = false;
     bool m_endMarkPromised = false;
+    int m_encodingLine = 0;
+    bool m_pastHeader = false; // a line other than the version and the header lines was read
     QString m_line; // the line being read, as written
     // The line of each key read, by table: a key twice would make its
     // second row replace the first.
@@ -359,39 +363,14 @@ void Reader::keyLine(const QString &field, const QString &value)
     m_progress.step();
 }
 
-void Reader::checkSetting(const QString &field, const QString &value) const
-{
-    // What the player keeps of each: the most objects and weight carried
-    // go into flags (0 to 255), the start location indexes a location.
-    struct Range
-    {
-        const char16_t *field;
-        int low, high;
-    };
-    static const Range ranges[] = {{u"maxobj", 0, 255}, {u"maxweight", 0, 255}, {u"startloc", 0, 32767}};
-    for (const Range &r : ranges) {
-        if (field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0)
-            continue;
-        const auto n = WholeNumber(value);
-        if (value.trimmed().isEmpty())
-            continue; // no value: stored as none, as the writer found it
-        if (!n || *n < r.low || *n > r.high)
-            fail(u"the setting "_s + field + u" \""_s + Quoted(value) + u"\" is not a whole number from "_s
-                 + QString::number(r.low) + u" to "_s + QString::number(r.high));
-    }
-    if (field.compare(u"adventype"_s, Qt::CaseInsensitive) == 0
-        && !value.trimmed().isEmpty()
-        && !QStringList{u"Brenn"_s, u"ORV"_s, u"Orvix"_s}.contains(value.trimmed(), Qt::CaseInsensitive))
-        fail(u"the adventure type \""_s + Quoted(value) + u"\" is none of Brenn, ORV and Orvix"_s);
-}
-
 void Reader::setValue(const QString &field, const QString &value)
 {
     const auto column = m_columns.constFind(field.toLower());
     if (column == m_columns.constEnd())
         fail(u"the table "_s + m_tableName + u" has no field "_s + field);
     if (m_table == 5) {
-        checkSetting(column->name, value);
+        if (const QString problem = ExportSettingProblem(column->name, value); !problem.isEmpty())
+            fail(problem);
         if (column->name.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty())
             m_adventureType = value.trimmed();
     }
@@ -409,6 +388,12 @@ void Reader::setValue(const QString &field, const QString &value)
     } catch (const core::OrvixError &e) {
         fail(e.message());
     }
+    // A text of no size of its own that its box holds to a length (the
+    // description) is held to it here, as a column's size holds the others.
+    if (const int longest = adventure::LongestText(m_tableName, column->name, column->type);
+        longest > 0 && column->type.size <= 0 && entered.toString().size() > longest)
+        fail(u"The field "_s + column->name + u" is too small to accept the amount of data ("_s
+             + QString::number(entered.toString().size()) + u" characters for "_s + QString::number(longest) + u")."_s);
     const QVariant stored = core::coerceForColumn(entered, column->type, column->name);
     const qsizetype at = m_names.indexOf(column->name);
     if (at >= 0) {
@@ -501,6 +486,11 @@ void Reader::run()
             m_endMarkPromised = true;
             continue;
         }
+        if (line.startsWith(ProgramExportEncodingLine().section(u'|', 0, 1) + u'|', Qt::CaseInsensitive)) {
+            encodingLine(line);
+            continue;
+        }
+        m_pastHeader = true;
         if (line.startsWith(ProgramExportLayoutPrefix())) {
             if (const QString refusal = m_layouts.take(line.mid(ProgramExportLayoutPrefix().size()),
                                                        m_stream.lineNumber());
@@ -552,6 +542,18 @@ void Reader::run()
         setValue(f.name, value);
     }
     finish();
+}
+
+void Reader::encodingLine(const QString &line)
+{
+    if (m_encodingLine > 0)
+        fail(u"the file's encoding is named again (first at line "_s + QString::number(m_encodingLine)
+             + u"): a file names it once"_s);
+    m_encodingLine = m_stream.lineNumber();
+    if (const QString problem =
+            ProgramExportEncodingProblem(line, m_pastHeader ? INT_MAX : m_encodingLine, m_stream.usedUtf8());
+        !problem.isEmpty())
+        fail(problem);
 }
 
 void Reader::checkRowWhole() const
@@ -659,7 +661,8 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     };
     QString error;
     int faultLine = 0;
-    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine);
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine,
+                                 &ProgramExportNamesWindows1252);
     if (!stream)
         return failed(faultLine > 0 ? u"Line "_s + QString::number(faultLine) + u": "_s + error
                                     : u"Cannot read "_s + sourcePath + u": "_s + error);

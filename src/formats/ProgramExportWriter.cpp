@@ -64,6 +64,52 @@ const QString &ProgramExportEndMarkPromise()
     return line;
 }
 
+const QString &ProgramExportEncodingLine()
+{
+    static const QString line = u"0|encoding|Windows-1252"_s;
+    return line;
+}
+
+bool ProgramExportNamesWindows1252(const QByteArray &bytes)
+{
+    // Only the first lines are looked at: the version, then the header
+    // lines, each "0|" and ASCII, so what they say reads the same in any
+    // encoding. A few suffice; the rest of the file is not split here.
+    const QByteArray wanted = ProgramExportEncodingLine().toLatin1().toLower();
+    qsizetype start = 0;
+    for (int line = 0; line < ProgramExportHeaderLines && start < bytes.size(); ++line) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
+            ++end;
+        const QByteArrayView text(bytes.constData() + start, end - start);
+        // An empty line is passed over, as the reader passes over it.
+        if (line > 0 && !text.isEmpty() && !text.startsWith("0|"))
+            return false;
+        if (line > 0 && text.size() == wanted.size() && text.toByteArray().toLower() == wanted)
+            return true;
+        start = end + (end + 1 < bytes.size() && bytes.at(end) == '\r' && bytes.at(end + 1) == '\n' ? 2 : 1);
+    }
+    return false;
+}
+
+QString ProgramExportEncodingProblem(const QString &line, int lineNumber, bool readAsUtf8)
+{
+    const QString named = line.section(u'|', 2);
+    const QString own = ProgramExportEncodingLine().section(u'|', 2);
+    if (named.compare(own, Qt::CaseInsensitive) != 0)
+        return u"the file names the encoding \""_s + core::QuotedStart(named) + u"\", where an export file is written in "_s
+               + own;
+    // The encoding is chosen from the lines after the version before the
+    // file is read: named later, the file was read otherwise already.
+    if (lineNumber > ProgramExportHeaderLines)
+        return u"the line that names the file's encoding stands among its data: it belongs right after the "_s
+               u"version line, where it is read before the rest of the file"_s;
+    if (readAsUtf8)
+        return u"the file names "_s + own + u", yet it starts with the UTF-8 byte-order mark: it was saved again "_s
+               u"in another encoding; save it in "_s + own + u", or remove this line"_s;
+    return QString();
+}
+
 namespace {
 
 // 0 Boolean, 1 number, 2 text, 3 date; -1 for a type the file cannot carry.
@@ -110,6 +156,7 @@ void ForEachExportLine(const std::function<void(const QString &line)> &line)
     auto &db = AdventureConnection();
     line(db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString());
     line(ProgramExportEndMarkPromise());
+    line(ProgramExportEncodingLine());
     const QString order = DictionaryOrder();
     for (const int table : ProgramExportTables()) {
         const QString key =

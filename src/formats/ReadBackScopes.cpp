@@ -155,6 +155,7 @@ ComparisonScope ExtractScope(core::Connection &written)
 {
     ComparisonScope scope;
     scope.formatName = u"the Orv extract"_s;
+    scope.wordOrder = u"vocnum, word"_s; // as OrvExtractWriter writes them
     scope.carriedTables = ExtractTables();
     scope.carriedSettings = {u"adventype"_s, u"font"_s};
     // The extract names a colour by one of the eight the Spectrum shows
@@ -197,6 +198,7 @@ ComparisonScope PcSourceScope(const QString &format)
     ComparisonScope scope;
     // ACE is written by the same writer, but the report names what the author chose.
     scope.formatName = format == u"ACE"_s ? u"the ACE source"_s : u"the PC Orv source"_s;
+    scope.wordOrder = core::VocabularyViewOrder(); // as its writer writes them
     // Its sections: the vocabulary, the texts, the exits, the objects and
     // the processes; the flags' and processes' notes are comments.
     scope.carriedTables = {u"adventure"_s, u"vocabulary"_s, u"messages"_s,     u"systemmessages"_s,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adventure/TextLengths.h"
 #include "core/SharedWindows.h"
 
 #include <QString>
@@ -94,13 +95,8 @@ void ApplySpecialFontSizes(CorrectionRun &);
 
 // A stored text longer than its column holds (an upgrade's escapes kept it
 // whole): its name as the listings give it ("Object 3 field objdesc"), its
-// length and the column's size.
-struct OverlongText
-{
-    QString name;
-    int length = 0;
-    int size = 0;
-};
+// length and the column's size (adventure::LongestText).
+using OverlongText = adventure::OverlongText;
 // Every such text of the tables that hold the adventure's texts, in their order.
 std::vector<OverlongText> OverlongTexts();
 

@@ -105,35 +105,7 @@ QString overlongLine(const OverlongText &t)
 
 std::vector<OverlongText> OverlongTexts()
 {
-    std::vector<OverlongText> found;
-    Connection &db = sql::Db();
-    for (const int slot : StoredTextSlots()) {
-        const SlotInfo &s = SlotCatalogue(slot);
-        const QString table = QString::fromUtf16(s.table);
-        if (!db.hasTable(table))
-            continue;
-        const QString kind = s.kind ? QString::fromUtf16(s.kind) : u"Adventure"_s;
-        const QString key = s.keyColumn ? QString::fromUtf16(s.keyColumn) : u"NULL"_s;
-        for (const ColumnInfo &c : db.columns(table)) {
-            if (c.type.type != AdoType::VarWChar || c.type.size <= 0)
-                continue;
-            // SQLite counts a letter beyond the first plane once, the text twice:
-            // the rows are narrowed loosely and measured as the column measures.
-            const QueryResult rows = db.query(u"SELECT "_s + key + u", "_s + QuoteIdentifier(c.name) + u" FROM "_s
-                                                  + QuoteIdentifier(table) + u" WHERE length("_s
-                                                  + QuoteIdentifier(c.name) + u") > ? ORDER BY "_s
-                                                  + sql::ViewOrder(slot),
-                                              {c.type.size / 2});
-            for (const auto &row : rows.rows) {
-                const qsizetype length = valueToText(row[1]).size();
-                if (length <= c.type.size)
-                    continue;
-                const QString keyText = s.keyColumn ? u' ' + valueToText(row[0]) : QString();
-                found.push_back({kind + keyText + u" field "_s + c.name.toLower(), int(length), c.type.size});
-            }
-        }
-    }
-    return found;
+    return adventure::OverlongTexts(sql::Db());
 }
 
 bool DetectInvalidDescriptions(CorrectionRun &run)

@@ -1,5 +1,6 @@
 #include "ColumnRanges.h"
 
+#include "adventure/TextLengths.h"
 #include "adventure/TypeRanges.h"
 #include "core/Connection.h"
 #include "core/Database.h"
@@ -7,6 +8,8 @@
 
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -127,6 +130,45 @@ void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink)
         found(u"Characters"_s, row[3].toLongLong(), u"charsetnum"_s, row[2].toString(),
               u"character "_s + row[0].toString() + u" of set "_s + row[1].toString() + u" has the set number text \""_s
                   + row[2].toString() + u"\", where its set's is \""_s + expected + u"\""_s);
+    }
+}
+
+void CheckLongTexts(core::Connection &db, FindingSink &sink)
+{
+    sink.progress(u"Verifying every text for its field's length"_s, false);
+    for (const adventure::OverlongText &t : adventure::OverlongTexts(db)) {
+        const QString said = t.name + u" is longer than its field ("_s + QString::number(t.length)
+                             + u" characters for "_s + QString::number(t.size) + u')';
+        // The catalogue spells the settings' table in lower case; the reports name it with a capital.
+        const QString table = t.table.left(1).toUpper() + t.table.mid(1);
+        Finding finding{t.table, t.rowid, t.column.toLower(), -1, QString(), said,
+                        u"Table "_s + table + u": "_s + said + u": shorten it (a note, not an error)."_s};
+        finding.note = true;
+        sink.found(finding);
+    }
+}
+
+void CheckFlagNumbers(core::Connection &db, FindingSink &sink)
+{
+    if (!db.hasTable(u"Flags"_s))
+        return;
+    sink.progress(u"Verifying the numbers of the flags"_s, false);
+    // The first flag past a gap; a number given twice or below 0 is another check's.
+    qint64 expected = 0;
+    for (const auto &row : db.query(u"SELECT flgnum, rowid FROM Flags WHERE flgnum >= 0 ORDER BY flgnum, rowid"_s).rows) {
+        const qint64 flag = row[0].toLongLong();
+        if (flag <= expected) {
+            expected = std::max(expected, flag + 1);
+            continue;
+        }
+        const QString missing = flag - 1 == expected ? u"flag "_s + QString::number(expected) + u" is missing"_s
+                                                     : u"flags "_s + QString::number(expected) + u" to "_s
+                                                           + QString::number(flag - 1) + u" are missing"_s;
+        const QString after = expected == 0 ? u" comes first"_s : u" follows flag "_s + QString::number(expected - 1);
+        const QString said = u"flag "_s + QString::number(flag) + after + u": "_s + missing + u", and the game plays the flags numbered from 0 without a gap"_s;
+        sink.found({u"Flags"_s, row[1].toLongLong(), u"flgnum"_s, -1, row[0].toString(), said,
+                    u"Table Flags: "_s + said + u"."_s});
+        return;
     }
 }
 

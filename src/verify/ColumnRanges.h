@@ -22,4 +22,15 @@ void CheckColumnRanges(core::Connection &db, FindingSink &sink);
 // and column.
 void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink);
 
+// Texts longer than their field (adventure::LongestText), as an upgrade
+// kept them whole and the open names them: one note each at its row and
+// column, for the author to shorten. The game shows the text whole; every
+// reader refuses it at its line, so the read-back of an export that carries
+// it refuses its file.
+void CheckLongTexts(core::Connection &db, FindingSink &sink);
+
+// Flags whose numbers leave a gap: the engine plays the flags numbered from
+// 0 without one. One finding, at the first flag past the gap.
+void CheckFlagNumbers(core::Connection &db, FindingSink &sink);
+
 } // namespace orvix::verify

@@ -474,6 +474,8 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
 {
     static const std::vector<StoredRowCheck> checks{
         {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
+        // Named before the type's limits: a flag past a gap is first of all that.
+        {u"flag numbers", CheckStage::First, true, [](CheckRun &r) { CheckFlagNumbers(r.db, r.sink); }},
         {u"condacts", CheckStage::ForPlay, true,
          [](CheckRun &r) {
              checkCondActs(entriesOf(r), r.db, r.sink,
@@ -499,6 +501,8 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"word texts", CheckStage::Last, true, [](CheckRun &r) { CheckWordTexts(r.db, r.sink); }},
         {u"text mark-up", CheckStage::Last, true, [](CheckRun &r) { CheckTextMarkup(r.db, r.sink); }},
         {u"long words", CheckStage::Last, true, [](CheckRun &r) { CheckLongWords(r.db, r.sink); }, true},
+        // Every reader refuses such a text at its line: an export's read-back names it where it carries it.
+        {u"long texts", CheckStage::Last, false, [](CheckRun &r) { CheckLongTexts(r.db, r.sink); }, true},
         {u"process tables", CheckStage::Last, true, [](CheckRun &r) { CheckProcessTableNumbers(r.db, r.sink); }},
         {u"text controls", CheckStage::Last, true, [](CheckRun &r) { CheckTextControls(r.db, r.sink); }},
         {u"adventure texts", CheckStage::Last, false, [](CheckRun &r) { CheckAdventureTexts(r.db, r.sink); }},

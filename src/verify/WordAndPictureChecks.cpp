@@ -1,5 +1,6 @@
 #include "WordAndPictureChecks.h"
 
+#include "adventure/StoredText.h"
 #include "adventure/TypeRanges.h"
 #include "adventure/Words.h"
 #include "core/BoundedFile.h"
@@ -195,6 +196,15 @@ void CheckPictureFiles(core::Connection &db, FindingSink &sink)
         if (!db.hasTable(table))
             continue;
         for (const auto &row : db.query(QString::fromUtf16(source.sql)).rows) {
+            // A name no file of the folder has, and no export carries as it stands.
+            if (const auto control = adventure::ControlCharacterIn(row[2].toString())) {
+                const QString said = row[1].toString() + u": its picture file name holds the control character 0x"_s
+                                     + QString::number(control->unicode(), 16).toUpper().rightJustified(2, u'0')
+                                     + u", which no file name of a picture may hold"_s;
+                sink.found({table, row[0].toLongLong(), QString::fromUtf16(source.what), -1, row[2].toString(), said,
+                            u"Table "_s + table + u": "_s + said + u"."_s});
+                continue;
+            }
             const QString path = row[2].toString().trimmed();
             if (path.isEmpty())
                 continue;

@@ -49,7 +49,8 @@ void CheckPictures(core::Connection &db, FindingSink &sink);
 // or no picture at all): a location's, the default and About pictures and
 // PICTURE's, each named at its row. Where the game keeps its pictures in the
 // database, the copy it keeps is looked at instead of the file. A file that
-// is not there is not named here.
+// is not there is not named here; a file name holding a control character
+// (a line feed pasted in) is named as such.
 void CheckPictureFiles(core::Connection &db, FindingSink &sink);
 
 // Words with a letter the exports' code page (Windows-1252) cannot hold,

@@ -6,6 +6,7 @@
 #include "ExtractFixture.h"
 #include "TableDiff.h"
 
+#include "core/Cp1252.h"
 #include "formats/ProgramExport.h"
 #include "formats/PcSource.h"
 
@@ -186,6 +187,14 @@ protected:
         return out;
     }
 
+    // An export file as written before it named its encoding (or by hand
+    // without that line): read as any import file is, UTF-8 where it is.
+    static QStringList WithoutEncodingLine(QStringList lines)
+    {
+        lines.removeAll(formats::ProgramExportEncodingLine());
+        return lines;
+    }
+
     void reopen()
     {
         core::CloseDatabase();
@@ -195,10 +204,19 @@ protected:
 
     formats::ImportResult import(Kind kind, const QStringList &lines, RecordingReporter &r)
     {
-        const QString text = lines.join(u"\r\n"_s) + u"\r\n"_s;
-        // UTF-8 where a letter is past Latin-1, as an author's editor saves it.
+        QString text = lines.join(u"\r\n"_s) + u"\r\n"_s;
+        // In the encoding the file names (an export file's own), else UTF-8
+        // where a letter is past Latin-1, as an author's editor saves it: a
+        // letter Windows-1252 lacks makes an export file UTF-8 that names no
+        // encoding (its line left empty, so the lines keep their numbers).
+        bool lossless = false;
+        const QByteArray cp1252 = core::toCp1252(text, &lossless);
+        const bool named = lossless && lines.contains(formats::ProgramExportEncodingLine());
+        if (!lossless)
+            text.replace(formats::ProgramExportEncodingLine() + u"\r\n"_s, u"\r\n"_s);
         const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-        const QString file = writeFile(tempPath(u"src/damaged.txt"_s), latin1 ? text.toLatin1() : text.toUtf8());
+        const QString file = writeFile(tempPath(u"src/damaged.txt"_s),
+                                       named ? cp1252 : latin1 ? text.toLatin1() : text.toUtf8());
         return read(kind, file, r);
     }
     formats::ImportResult read(Kind kind, const QString &file, RecordingReporter &r)

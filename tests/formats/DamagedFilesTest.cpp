@@ -123,12 +123,13 @@ TEST_F(DamagedFilesTest, EachDamageIsRefusedNamingItsLine)
 }
 
 // A file that is valid UTF-8 and holds letters beyond ASCII is UTF-8,
-// without a byte-order mark, in both formats.
+// without a byte-order mark, in both formats (an export file that names
+// no encoding, as those written before it named one).
 TEST_F(DamagedFilesTest, Utf8WithoutAMarkIsReadAsUtf8)
 {
     for (const Kind kind : {Kind::Extract, Kind::ExportFile}) {
         SCOPED_TRACE(int(kind));
-        QByteArray bytes = (good(kind).join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
+        QByteArray bytes = (WithoutEncodingLine(good(kind)).join(u"\r\n"_s) + u"\r\n"_s).toLatin1();
         ASSERT_TRUE(bytes.contains("You cannot go that way."));
         bytes.replace("You cannot go that way.", "Caf\xC3\xA9 is closed.");
         RecordingReporter r;

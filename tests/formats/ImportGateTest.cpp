@@ -153,6 +153,22 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
         // A character's set number text not its set's: the gate names the line.
         {u"flag and set rows", Kind::ExportFile, "a set number text of another set", u"33|CharSetNum|SET 0000",
          u"33|CharSetNum|SET 1024", u"has the set number text \"SET 1024\", where its set's is \"SET 0000\"", true},
+        // A flag past a gap: the game plays the flags numbered from 0 without one.
+        {u"flag numbers", Kind::ExportFile, "flag 1026 after flag 1024", u"9|flgnum|1024", u"9|flgnum|1026",
+         u"flag 1026 follows flag 1024: flag 1025 is missing", true},
+        // A text longer than its field (Verify's note): each reader refuses it at
+        // its line, the export file's reader the description too, which has no column size.
+        {u"long texts", Kind::Extract, "an object's text of 256 characters", u"A small notebook with a pencil",
+         u"A small notebook wrapped in leather, with a pencil tucked in its spine, and pages of notes written i"
+         u"n a tiny hand that no one has read for years: a list of tides, lamps and the names of ships that pas"
+         u"sed the headlands in the nights, and a map of its rocks.",
+         u"The field objdesc is too small to accept the amount of data (256 characters for 255)", false},
+        {u"long texts", Kind::ExportFile, "an adventure description of 305 characters", u"5|advdesc|",
+         u"5|advdesc|A lighthouse keeper's last night on the rock, told in the rooms of the tower from the lamp"
+         u" room to the cellar, where the tide comes in under the door; a game of some forty locations, with a "
+         u"notebook to read, a lamp to light and a boat to row before the storm, and a map of the headland draw"
+         u"n by the guard.",
+         u"The field advdesc is too small to accept the amount of data (305 characters for 255)", false},
         // A picture's type and colours: each reader refuses what the picture editor never stores.
         {u"pictures", Kind::Extract, "a picture of type Location", u"Location   0 graphics flags:",
          u"Location   0 graphics flags: Location.  Ink=0 Paper=7 Bit6=0", u"is neither Picture nor Subroutine", false},

@@ -16,10 +16,12 @@ TEST_F(DamagedFilesTest, TheLetterOeInEachReadersFileIsTheLetter)
 {
     const QString written = u"The \u0152uvre of a master."_s;
     for (const Kind kind : {Kind::Extract, Kind::ExportFile, Kind::PcOrv, Kind::Ace}) {
-        const QString text = good(kind).join(u"\r\n"_s) + u"\r\n"_s;
-        ASSERT_TRUE(text.contains(u"You cannot go that way."_s)) << int(kind);
+        const QStringList lines = good(kind);
         for (const bool utf8 : {false, true}) {
             SCOPED_TRACE(std::to_string(int(kind)) + (utf8 ? " in UTF-8" : " in Windows-1252"));
+            // An export file that names Windows-1252 is read so: in UTF-8, one that names none.
+            const QString text = (utf8 ? WithoutEncodingLine(lines) : lines).join(u"\r\n"_s) + u"\r\n"_s;
+            ASSERT_TRUE(text.contains(u"You cannot go that way."_s)) << int(kind);
             QByteArray bytes = text.toLatin1();
             bytes.replace("You cannot go that way.", utf8 ? written.toUtf8() : QByteArray("The \x8Cuvre of a master."));
             RecordingReporter r;

@@ -4,6 +4,7 @@
 #include "ExtractFixture.h"
 
 #include "core/AdoTypes.h"
+#include "core/Cp1252.h"
 #include "formats/ProgramExport.h"
 
 #include <QRegularExpression>
@@ -156,11 +157,13 @@ TEST_F(ProgramExportTest, FileHasTheVersionTablesInOrderAndOneLineTexts)
     EXPECT_TRUE(r.messages.contains(u": Orvix Export completed"_s));
     const QStringList lines = readLines(file);
     EXPECT_EQ(lines.first(), scalar(u"SELECT SysExportVersion FROM System"_s).toString());
-    // The promise of the end mark after the version, the end mark last.
+    // The promise of the end mark after the version, then the file's
+    // encoding, the end mark last.
     EXPECT_EQ(lines[1], formats::ProgramExportEndMarkPromise());
+    EXPECT_EQ(lines[2], formats::ProgramExportEncodingLine());
     EXPECT_EQ(lines.last(), formats::ProgramExportEndMark());
     QList<int> order;
-    for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
+    for (qsizetype i = 3; i + 1 < lines.size(); ++i) {
         const int t = lines[i].section(u'|', 0, 0).toInt();
         if (order.isEmpty() || order.last() != t)
             order << t;
@@ -276,6 +279,105 @@ TEST_F(ProgramExportTest, VersionComparedAsNumbersAndTablesReportedAsTheyEnd)
     EXPECT_TRUE(tail.section(u"\r\n"_s, 1).startsWith(u" \r\nLoaded Adventure Settings \r\nLoaded Vocabulary \r\n"_s))
         << r.status.toStdString();
     EXPECT_TRUE(tail.endsWith(u"Loaded Characters \r\nLoaded Graphics Information\r\n"_s)) << r.status.toStdString();
+}
+
+// A name, a text and a word whose Windows-1252 bytes also form UTF-8
+// (CAFÉ–BAR is C9 96 there, the letter ɖ in UTF-8), and ones whose bytes do
+// not (é€µß): the file names Windows-1252, and each reads back byte for byte.
+TEST_F(ProgramExportTest, EveryLetterReadsBackAsWritten)
+{
+    const struct
+    {
+        const char16_t *type, *name, *word;
+    } cases[] = {{u"ORV", u"CAF\u00c9\u2013BAR", u"CR\u00caPE"}, {u"Orvix", u"Good Name \u00e9\u20ac\u00b5\u00df", u"\u00c9T\u00c9"}};
+    for (const auto &c : cases) {
+        const QString type = QString::fromUtf16(c.type), name = QString::fromUtf16(c.name);
+        const QString word = QString::fromUtf16(c.word);
+        SCOPED_TRACE(name.toStdString());
+        const QString game = create(type, type + u".tqx"_s);
+        exec(u"UPDATE Adventure SET advname = ?"_s, {name});
+        exec(u"UPDATE Messages SET msgmsg = ? WHERE msgnum = 0"_s, {u"At the "_s + name + u"."_s});
+        exec(u"UPDATE Vocabulary SET Word = ? WHERE rowid = (SELECT min(rowid) FROM Vocabulary WHERE voctypen = 1)"_s,
+             {word});
+        ASSERT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = ?"_s, {word}).toInt(), 1);
+        const QString file = tempPath(type + u".ext"_s);
+        RecordingReporter written;
+        ASSERT_TRUE(formats::ExportProgramFile(file, written)) << written.messages.join(u'\n').toStdString();
+        core::CloseDatabase();
+        QFile::remove(game);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.contains("|advname|" + core::toCp1252(name) + "\r\n"));
+        RecordingReporter r;
+        const auto result = formats::ImportProgramFile(file, tempPath(u"games/back.tqx"_s), r);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
+        EXPECT_EQ(scalar(u"SELECT advname FROM Adventure"_s).toString(), name);
+        EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 0"_s).toString(), u"At the "_s + name + u"."_s);
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM Vocabulary WHERE Word = ?"_s, {word}).toInt(), 1);
+        EXPECT_FALSE(r.status.contains(u"UTF-8"_s)) << r.status.toStdString();
+        core::CloseDatabase();
+        QFile::remove(tempPath(u"games/back.tqx"_s));
+    }
+}
+
+// The line that names the encoding: once, right after the version, naming
+// Windows-1252, in a file without a UTF-8 byte-order mark; each other case
+// is refused at that line. A file without it reads as files written before did.
+TEST_F(ProgramExportTest, TheEncodingLineIsReadWhereItStands)
+{
+    create(u"Orvix"_s, u"enc.tqx"_s);
+    exec(u"INSERT INTO Messages (msgnum, msgmsg) VALUES (70, ?)"_s, {u"Caf\u00e9"_s});
+    RecordingReporter written;
+    ASSERT_TRUE(formats::ExportProgramFile(tempPath(u"enc-written.ext"_s), written));
+    core::CloseDatabase();
+    QFile::remove(tempPath(u"games/enc.tqx"_s));
+    const QStringList good = readLines(tempPath(u"enc-written.ext"_s));
+    const qsizetype at = good.indexOf(formats::ProgramExportEncodingLine());
+    ASSERT_EQ(at, 2);
+    const auto moved = [&](qsizetype to) {
+        QStringList lines = good;
+        lines.move(at, to);
+        return lines;
+    };
+    QStringList named = good;
+    named[at] = u"0|encoding|UTF-8"_s;
+    QStringList twice = good;
+    twice.insert(at + 1, good.at(at));
+    const struct
+    {
+        const char *what;
+        QStringList lines;
+        QByteArray before; // a mark before the file's bytes
+        int line;          // the line refused at (0: read)
+        const char16_t *said;
+    } cases[] = {
+        {"another encoding", named, {}, 3, u"the file names the encoding \"UTF-8\", where an export file is written in Windows-1252"},
+        {"named twice", twice, {}, 4, u"the file's encoding is named again (first at line 3)"},
+        {"among the data", moved(12), {}, 13, u"the line that names the file's encoding stands among its data"},
+        {"under a UTF-8 mark", good, "\xEF\xBB\xBF", 3, u"the file names Windows-1252, yet it starts with the UTF-8 byte-order mark"},
+        {"first of the header lines", moved(1), {}, 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Under a UTF-8 mark, as an editor saves it: UTF-8 throughout.
+        const QString text = c.lines.join(u"\r\n"_s) + u"\r\n"_s;
+        const QString file =
+            writeFile(tempPath(u"src/enc.ext"_s), c.before.isEmpty() ? text.toLatin1() : c.before + text.toUtf8());
+        RecordingReporter r;
+        const auto result = formats::ImportProgramFile(file, tempPath(u"games/new.tqx"_s), r);
+        if (c.line == 0) {
+            ASSERT_TRUE(result.ok()) << result.message.toStdString();
+            EXPECT_EQ(scalar(u"SELECT msgmsg FROM Messages WHERE msgnum = 70"_s).toString(), u"Caf\u00e9"_s);
+            core::CloseDatabase();
+            QFile::remove(tempPath(u"games/new.tqx"_s));
+            continue;
+        }
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(c.line) + u": "_s + QString::fromUtf16(c.said)))
+            << result.message.toStdString();
+        EXPECT_TRUE(gamesFolder().isEmpty());
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/PlayHarness.h"
 
 #include "adventure/StoredText.h"
+#include "formats/ExportReadBack.h"
 #include "verify/WordAndPictureChecks.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -261,7 +262,7 @@ TEST_F(ReaderFaultsExtractTable, EachRowIsRefusedAtItsLineOrStoredExactly)
 TEST_F(ReaderFaultsExtractTable, ABlankAfterAHeaderOrItsUnderlineIsRefusedThere)
 {
     const QStringList page = PageExample();
-    for (const QString &header : {u"Vocabulary"_s, u"MESSAGES"_s, u"SYSTEM MESSAGES"_s, u"LOCATIONS"_s,
+    for (const QString &header : {u"General data"_s, u"Vocabulary"_s, u"MESSAGES"_s, u"SYSTEM MESSAGES"_s, u"LOCATIONS"_s,
                                   u"CONNECTIONS"_s, u"OBJECT NAMES"_s, u"OBJECT WORDS"_s, u"INITIALLY AT"_s,
                                   u"OBJECT WEIGHT AND TYPE"_s, u"RESPONSE TABLE"_s, u"PROCESS   1"_s,
                                   u"PROCESS   2"_s, u"GRAPHICS DATA"_s}) {
@@ -321,6 +322,63 @@ TEST_F(ReaderFaultsExtractTable, ABlankAfterEachLineOfDashesIsRefusedThere)
     EXPECT_GE(tried, 12);
 }
 
+// The character sets and the descriptions after them framed as the writer
+// frames them: a blank after the line of 74 dashes that closes the sets, or
+// after any of their headers and underlines, is refused at that line, as
+// in every other section (never passed over with the flags' descriptions).
+TEST_F(ReaderFaultsExtractTable, ABlankAfterTheCharacterSetsFramingIsRefusedThere)
+{
+    const QString dashes(74, u'-');
+    QStringList page = PageExample();
+    const qsizetype sets = LineOf(page, u"Charset 0"_s) + 2;
+    const QStringList framed = QStringList{u"UDG data"_s, u"--------"_s, QString(), u"CharSet 0 "_s, u"----------"_s}
+                               + GlyphBlock(u"font_bits_0[]"_s)
+                               + QStringList{QString(), dashes, QString(), u"; FLAG DESCRIPTIONS"_s,
+                                             u"; -----------------"_s, u":"_s,
+                                             u"; This section was added to give documentation on the Flags"_s,
+                                             u":"_s, u"; Flag  200"_s, u"; The lamp's oil"_s, QString(), dashes, QString()};
+    for (qsizetype i = 0; i < framed.size(); ++i)
+        page.insert(sets + i, framed.at(i));
+    {
+        RecordingReporter r;
+        const auto result = import(Kind::Extract, page, r);
+        ASSERT_TRUE(result.ok()) << result.message.toStdString() << r.status.toStdString();
+        EXPECT_EQ(scalar(u"SELECT flgdesc FROM Flags WHERE flgnum = 200"_s).toString(), u"The lamp's oil"_s);
+        takeImported();
+    }
+    const struct
+    {
+        qsizetype at; // the line given a blank after it
+        const char16_t *said;
+    } cases[] = {
+        {sets - 1, u"the underline of the header Charset 0"},
+        {sets, u"the header UDG data"},
+        {sets + 1, u"the underline of the header UDG data"},
+        {sets + 3, u"the header CharSet 0"},
+        {sets + 4, u"the underline of the header CharSet 0"},
+        {sets + 5 + 97 + 1, u"the line of 74 dashes that ends the character sets"},
+        {sets + 5 + 97 + 3, u"the header ; FLAG DESCRIPTIONS"},
+        {sets + 5 + 97 + 4, u"the underline of the header FLAG DESCRIPTIONS"},
+        {sets + 5 + 97 + 11, u"the line of 74 dashes that ends FLAG DESCRIPTIONS"},
+    };
+    for (const auto &c : cases) {
+        QStringList lines = page;
+        lines[c.at] += u' ';
+        SCOPED_TRACE(lines.at(c.at).toStdString());
+        RecordingReporter r;
+        const auto result = import(Kind::Extract, lines, r);
+        if (result.ok()) {
+            ADD_FAILURE() << "read";
+            takeImported();
+            continue;
+        }
+        EXPECT_TRUE(result.message.startsWith(u"Line "_s + QString::number(c.at + 1) + u": "_s
+                                              + QString::fromUtf16(c.said) + u" has a blank after it"_s))
+            << result.message.toStdString();
+        expectAsItWas();
+    }
+}
+
 TEST_F(ReaderFaultsExtractTable, ExportFileRowsAreRefusedAtTheirLineOrStoredExactly)
 {
     const QStringList good = this->good(Kind::ExportFile);
@@ -355,6 +413,53 @@ TEST_F(ReaderFaultsExtractTable, ExportFileRowsAreRefusedAtTheirLineOrStoredExac
     };
     for (const Row &row : rows)
         expectRow(row, good);
+}
+
+// A flag row numbered past a gap after the last flag (1024): refused at its
+// key line, as the game plays the flags numbered from 0 without a gap.
+TEST_F(ReaderFaultsExtractTable, AFlagPastAGapIsRefusedAtItsLine)
+{
+    const QStringList good = this->good(Kind::ExportFile);
+    const struct
+    {
+        const char16_t *flag, *said;
+    } flags[] = {
+        {u"1026", u"flag 1026 follows flag 1024: flag 1025 is missing"},
+        {u"5000", u"flag 5000 follows flag 1024: flags 1025 to 4999 are missing"},
+        {u"32767", u"flag 32767 follows flag 1024: flags 1025 to 32766 are missing"},
+    };
+    for (const auto &f : flags) {
+        const QString line = u"9|flgnum|"_s + QString::fromUtf16(f.flag);
+        expectRow({"a flag past a gap", Kind::ExportFile, Replace(u"9|flgnum|1024"_s, line), line,
+                   QString::fromUtf16(f.said)},
+                  good);
+    }
+}
+
+// A field with a range or a list given no value: refused at its line, never
+// stored as none, an empty text or 0.
+TEST_F(ReaderFaultsExtractTable, AnEmptyValueOfABoundedFieldIsRefusedAtItsLine)
+{
+    const QStringList good = this->good(Kind::ExportFile);
+    const struct
+    {
+        const char16_t *field, *said;
+    } fields[] = {
+        {u"9|flgmod|", u"the flag's flgmod \"\" is none of 0"},
+        {u"9|flgtype|", u"the flag type \"\" is none of System and User"},
+        {u"9|flguse|", u"the flag use \"\" is none of"},
+        {u"9|flgchg|", u"\"\" is neither True nor False"},
+        {u"33|CharSetNum|", u"\"\" is no character set's number text"},
+        {u"33|CharSetName|", u"no name, where every character set has one"},
+        {u"33|CharVals|", u"a glyph holds eight bytes, not 0"},
+        {u"33|CharNum|", u"\"\" is not a whole number from 0 to 255"},
+    };
+    for (const auto &f : fields) {
+        const QString field = QString::fromUtf16(f.field);
+        const QString line = good.filter(QRegularExpression(u"^"_s + QRegularExpression::escape(field) + u"."_s)).value(0);
+        ASSERT_FALSE(line.isEmpty()) << field.toStdString();
+        expectRow({"an empty value", Kind::ExportFile, Replace(line, field), field, QString::fromUtf16(f.said)}, good);
+    }
 }
 
 // The page's example rewritten as an author might: tabs between fields,
@@ -464,6 +569,33 @@ TEST_F(ReaderFaultsExtractTable, VerifyNamesAPictureNoExportCarries)
                            u"picture has (-1 the adventure's own, 8 transparent)"_s})
                   .join(u'\n')
                   .toStdString());
+}
+
+// The page's hut with HATCHET and HATCHETS, both noun 50, written to a PC
+// Orv source: the file holds HATCHET, which reads back as HATCH, and leaves
+// HATCHETS out. The writer's lines and the read-back's say so alike, never
+// the word the file holds as lost.
+TEST_F(ReaderFaultsExtractTable, AWordCutIsNamedAsTheFileHoldsIt)
+{
+    QStringList lines = PageExample();
+    Insert(u"AXE     50 Noun"_s, {u"HATCHET 50 Noun"_s, u"HATCHETS 50 Noun"_s})(lines);
+    const QString game = tempPath(u"games/hatchet.tqx"_s);
+    RecordingReporter imported;
+    ASSERT_TRUE(formats::ImportOrvExtract(writeExtract(u"hut.orx"_s, lines), game, imported).ok())
+        << imported.status.toStdString();
+    const QString file = tempPath(u"hut.sce"_s);
+    RecordingReporter written;
+    ASSERT_TRUE(formats::ExportPcSource(file, written)) << written.messages.join(u'\n').toStdString();
+    EXPECT_EQ(readLines(file).filter(u"HATCH"_s), QStringList{u"HATCHET  50   Noun"_s});
+    EXPECT_TRUE(written.status.contains(u"HATCHET as HATCH"_s)) << written.status.toStdString();
+    EXPECT_TRUE(written.status.contains(u"HATCHETS (HATCH is an earlier word)"_s)) << written.status.toStdString();
+    const formats::ReadBackResult back = formats::ReadBackExport(u"PCORV"_s, file);
+    ASSERT_TRUE(back.readable) << back.refusal.toStdString();
+    const formats::DifferenceGroup *cut = back.differences.group(u"words read back cut"_s);
+    const formats::DifferenceGroup *lost = back.differences.group(u"words not read back"_s);
+    ASSERT_TRUE(cut && lost) << back.differences.lines().join(u'\n').toStdString();
+    EXPECT_EQ(cut->items, QStringList{u"HATCHET (noun 50) as HATCH"_s});
+    EXPECT_EQ(lost->items, QStringList{u"HATCHETS (noun 50)"_s});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/Error.h"
 #include "core/gui/StatusReport.h"
 #include "adventure/CondActText.h"
+#include "VerifierText.h"
 #include "ide/AdventureVerifier.h"
 #include "ide/RunAndTest.h"
 #include "ide/frmOrvIDEMain.h"
@@ -1043,6 +1044,47 @@ TEST_F(Verifier, APictureFileCutShortIsNamed)
     std::tie(ok, lines) = verify();
     EXPECT_TRUE(named(lines, u"location "_s + rooms[0].toString() + u": its picture whole.bmp cannot be read"_s))
         << lines.join(u'\n').toStdString();
+}
+
+// Texts an upgrade kept longer than their field, as the open names them:
+// each named with its length, as a note (the game shows it whole); before
+// an export that carries it, the read-back refuses the file at its line.
+TEST_F(Verifier, ATextLongerThanItsFieldIsNamed)
+{
+    const QString description = u"A keeper's night. "_s.repeated(17).left(305);
+    db().execute(u"UPDATE Adventure SET advdesc = ?"_s, {description});
+    // Made in the store as an upgrade makes it: no box or reader lets it in.
+    db().execute(u"UPDATE Objects SET objdesc = objdesc || ? WHERE objnum = 0"_s,
+                 {QString(256 - db().scalar(u"SELECT length(objdesc) FROM Objects WHERE objnum = 0"_s).toInt(), u'x')});
+    ASSERT_EQ(db().scalar(u"SELECT length(objdesc) FROM Objects WHERE objnum = 0"_s).toInt(), 256);
+    const QStringList named{u"Table Adventure: Adventure field advdesc is longer than its field (305 characters for 255)"_s,
+                            u"Table Objects: Object 0 field objdesc is longer than its field (256 characters for 255)"_s};
+    const auto [played, forPlay] = verify();
+    EXPECT_TRUE(played) << forPlay.join(u'\n').toStdString();
+    for (const QString &line : named)
+        EXPECT_TRUE(forPlay.contains(line + u": shorten it (a note, not an error)."_s)) << forPlay.join(u'\n').toStdString();
+    const auto [exported, forExport] = test::VerifierText(u"Orvix"_s);
+    EXPECT_FALSE(exported);
+    for (const QString &line : named)
+        EXPECT_TRUE(forExport.contains(line + u": shorten it (a note, not an error)."_s)) << forExport.toStdString();
+    EXPECT_TRUE(forExport.contains(u"The field advdesc is too small to accept the amount of data (305 characters for 255)"_s))
+        << forExport.toStdString();
+}
+
+// A picture file name holding a control character (a line feed pasted in)
+// names no file: it is named at its row.
+TEST_F(Verifier, APictureFileNameWithALineFeedIsNamed)
+{
+    const QVariant room = db().scalar(u"SELECT min(locnum) FROM Locations"_s);
+    db().execute(u"UPDATE Locations SET pickey = 'Room', picloc = ? WHERE locnum = ?"_s, {u"hall\n.bmp"_s, room});
+    db().execute(u"UPDATE Adventure SET defpicloc = ?"_s, {u"\ndefault.bmp"_s});
+    const auto [ok, lines] = verify();
+    EXPECT_FALSE(ok);
+    for (const QString &what : {u"Table Locations: location "_s + room.toString()
+                                    + u": its picture file name holds the control character 0x0A"_s,
+                                u"Table Adventure: the default picture: its picture file name holds the control character 0x0A"_s})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(what); }))
+            << what.toStdString() << "\n" << lines.join(u'\n').toStdString();
 }
 
 // The starting adventure of every type, pictures and all, as File > New

@@ -161,6 +161,18 @@ TEST_F(RepairTest, AWordOverThirtyUnitsIsListedWhateverItsCharacters)
         << host.statuses[0].text.toStdString();
 }
 
+// The adventure's description is held to the 255 characters its box
+// stores: one an older program kept longer is listed with its length.
+TEST_F(RepairTest, ALongAdventureDescriptionIsListed)
+{
+    Sql(u"UPDATE adventure SET advdesc=?"_s, {u"A keeper's night. "_s.repeated(17).left(305)});
+    EXPECT_EQ(run().due, QStringList{u"V-21"_s});
+    ASSERT_EQ(host.statuses.size(), 1u);
+    EXPECT_TRUE(host.statuses[0].text.contains(u"7. A text longer than its field"_s)) << host.statuses[0].text.toStdString();
+    EXPECT_TRUE(host.statuses[0].text.endsWith(u"\r\nAdventure field advdesc (305 characters for 255)\r\n"_s))
+        << host.statuses[0].text.toStdString();
+}
+
 TEST_F(RepairTest, InvalidDescriptionsAreListedInTheStatusWindow)
 {
     Sql(u"UPDATE locations SET locdesc='Salt & pepper', locshortdesc='a<b' WHERE locnum=1"_s);

@@ -1,0 +1,42 @@
+#pragma once
+
+// How long a stored text may be: one rule for what enters the store (a box,
+// a reader), the open's "Description Errors" and Verify. A text an upgrade
+// kept longer is kept whole and named, for the author to shorten.
+
+#include "core/AdoTypes.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace orvix::core {
+class Connection;
+}
+
+namespace orvix::adventure {
+
+// The most characters the About page stores in the adventure's description,
+// a text of no size of its own.
+inline constexpr int LongestAdventureDescription = 255;
+
+// The most characters `column` of `table` (any case) keeps: a text's
+// defined size, the description's for the adventure's; 0 when none binds.
+int LongestText(QStringView table, QStringView column, const core::ColumnType &type);
+
+// A stored text longer than that.
+struct OverlongText
+{
+    QString table;  // as the catalogue names it
+    QString column; // as the table names it
+    qint64 rowid = -1;
+    QString name;   // as the listings give it ("Object 3 field objdesc")
+    int length = 0;
+    int size = 0;
+};
+// Every such text of the tables that hold the adventure's texts, in their
+// order (the tables', their views' and the columns').
+std::vector<OverlongText> OverlongTexts(core::Connection &db);
+
+} // namespace orvix::adventure
