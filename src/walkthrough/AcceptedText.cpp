@@ -2,6 +2,9 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::walkthrough {
@@ -202,20 +205,30 @@ std::optional<QByteArray> Splice::handWritten(QByteArrayView bom, const Walkthro
 void AcceptAnswers::add(int turn, StepKind kind, const QString &text)
 {
     // The turns are told in order: each is kept as the step from the last.
+    QByteArray answer;
+    PutNumber(answer, quint64(turn - m_last - 1) * 4 + quint64(kind));
     const QByteArray utf8 = text.toUtf8();
-    PutNumber(m_packed, quint64(turn - m_last - 1) * 4 + quint64(kind));
-    PutNumber(m_packed, quint64(utf8.size()));
-    m_packed += utf8;
+    PutNumber(answer, quint64(utf8.size()));
+    answer += utf8;
+    // A block is filled up to what it was given, then another begun.
+    constexpr qsizetype block = 1024 * 1024;
+    if (m_blocks.empty() || m_blocks.back().size() + answer.size() > m_blocks.back().capacity()) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(std::max(block, answer.size()));
+    }
+    m_blocks.back() += answer;
+    m_bytes += answer.size();
     m_last = turn;
 }
 
 void AcceptAnswers::clear()
 {
-    m_packed = QByteArray();
+    m_blocks = {};
+    m_bytes = 0;
     m_last = -1;
 }
 
-AcceptAnswers::Reader::Reader(const AcceptAnswers &answers) : m_packed(answers.m_packed)
+AcceptAnswers::Reader::Reader(const AcceptAnswers &answers) : m_blocks(answers.m_blocks)
 {
     m_answer.turn = -1;
     advance();
@@ -223,15 +236,19 @@ AcceptAnswers::Reader::Reader(const AcceptAnswers &answers) : m_packed(answers.m
 
 void AcceptAnswers::Reader::advance()
 {
+    while (!m_done && m_block < m_blocks.size() && m_at >= m_blocks[m_block].size()) {
+        ++m_block;
+        m_at = 0;
+    }
     quint64 head = 0, size = 0;
-    if (m_done || !TakeNumber(m_packed, m_at, head) || !TakeNumber(m_packed, m_at, size)
-        || size > quint64(m_packed.size() - m_at)) {
+    if (m_done || m_block >= m_blocks.size() || !TakeNumber(m_blocks[m_block], m_at, head)
+        || !TakeNumber(m_blocks[m_block], m_at, size) || size > quint64(m_blocks[m_block].size() - m_at)) {
         m_done = true;
         return;
     }
     m_answer.turn += int(head / 4) + 1;
     m_answer.kind = StepKind(head % 4);
-    m_answer.text = QString::fromUtf8(QByteArrayView(m_packed).sliced(m_at, qsizetype(size)));
+    m_answer.text = QString::fromUtf8(QByteArrayView(m_blocks[m_block]).sliced(m_at, qsizetype(size)));
     m_at += qsizetype(size);
 }
 

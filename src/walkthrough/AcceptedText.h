@@ -6,13 +6,15 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace orvix::walkthrough {
 
 // The present answers Accept writes into a walkthrough: those of the turns
 // that differ or have none recorded, in the order of their turns, each with
-// what the game took its input as. Packed as UTF-8, a long replay's answers
-// take about the bytes the file gives them.
+// what the game took its input as. Packed as UTF-8 in blocks that are filled
+// and never copied, a long replay's answers take about the bytes the file
+// gives them.
 class AcceptAnswers
 {
 public:
@@ -25,8 +27,8 @@ public:
 
     // Turn `turn` (after every turn added before).
     void add(int turn, StepKind kind, const QString &text);
-    qsizetype bytes() const { return m_packed.size(); }
-    bool empty() const { return m_packed.isEmpty(); }
+    qsizetype bytes() const { return m_bytes; }
+    bool empty() const { return m_bytes == 0; }
     void clear();
 
     // The answers in the order of their turns.
@@ -39,14 +41,16 @@ public:
         void advance();
 
     private:
-        QByteArray m_packed;
+        const std::vector<QByteArray> &m_blocks;
+        std::size_t m_block = 0;
         qsizetype m_at = 0;
         Answer m_answer;
         bool m_done = false;
     };
 
 private:
-    QByteArray m_packed;
+    std::vector<QByteArray> m_blocks;
+    qsizetype m_bytes = 0;
     int m_last = -1;
 };
 
