@@ -212,6 +212,9 @@ void TurnKeeper::ended(const ReplayOutcome &outcome)
     m_kept.heading.adventure = outcome.who.baseName;
     m_kept.heading.title = outcome.who.title;
     m_kept.heading.type = outcome.who.type;
+    // A replay cancelled or refused is not accepted: nothing is kept for it.
+    if (!outcome.error.isEmpty() || outcome.cancelled)
+        m_kept.answers.clear();
     if (m_tooLarge)
         m_kept.acceptRefusal =
             u"The walkthrough with the present answers would take at least "_s
