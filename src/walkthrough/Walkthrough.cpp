@@ -635,8 +635,9 @@ QString WrittenRefusal(const QByteArray &text, const QString &name)
                + u" MB, more than the "_s + QString::number(LargestWalkthrough / (1024 * 1024))
                + u" MB a walkthrough may hold: it is not written. Split its commands into "
                  "several walkthroughs."_s;
-    if (const ReadResult read = ParseWalkthrough(text, name); !read.walk)
-        return u"The walkthrough is not written: it could not be read back. "_s + read.error;
+    // Read back a step at a time: a long walkthrough is never held as steps.
+    if (const StepReader read(text, name); !read.error().isEmpty())
+        return u"The walkthrough is not written: it could not be read back. "_s + read.error();
     return {};
 }
 
