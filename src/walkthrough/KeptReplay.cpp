@@ -145,22 +145,21 @@ void TurnKeeper::take(const Turn &turn)
     keepForAccept(turn);
 }
 
-bool TurnKeeper::joins(const ListedRow &row, const Turn &turn, std::size_t recordedHash,
-                       std::size_t presentHash) const
+bool TurnKeeper::joins(const ListedRow &row, const Turn &turn) const
 {
     if (row.first == 0 || row.last + 1 != turn.number || row.kind != turn.kind || row.input != turn.input
-        || row.recordedKnown != turn.recordedKnown || row.differs != turn.differs
-        || row.recordedHash != recordedHash || row.presentHash != presentHash)
+        || row.recordedKnown != turn.recordedKnown || row.differs != turn.differs)
         return false;
     // Answers kept whole are compared by their words; cut ones by their hash.
-    return row.cut || (SameAnswer(row.recorded, turn.recorded) && SameAnswer(row.present, turn.present));
+    if (!row.cut)
+        return SameAnswer(row.recorded, turn.recorded) && SameAnswer(row.present, turn.present);
+    return row.recordedHash == WordsHash(turn.recorded) && row.presentHash == WordsHash(turn.present);
 }
 
 void TurnKeeper::list(const Turn &turn)
 {
-    const std::size_t recordedHash = WordsHash(turn.recorded), presentHash = WordsHash(turn.present);
     std::vector<ListedRow> &rows = m_kept.rows;
-    if (!rows.empty() && joins(rows.back(), turn, recordedHash, presentHash)) {
+    if (!rows.empty() && joins(rows.back(), turn)) {
         rows.back().last = turn.number;
         rows.back().lastLine = turn.line;
         return;
@@ -176,10 +175,13 @@ void TurnKeeper::list(const Turn &turn)
     row.recordedKnown = turn.recordedKnown;
     row.differs = turn.differs;
     row.input = turn.input;
-    row.recordedHash = recordedHash;
-    row.presentHash = presentHash;
-    // Whole while the rows hold little; then as the window shows them.
+    // Whole while the rows hold little; then as the window shows them, and
+    // the hashes of the whole answers for the turns after to be compared with.
     row.cut = m_characters + turn.recorded.size() + turn.present.size() > ListedCharacters;
+    if (row.cut) {
+        row.recordedHash = WordsHash(turn.recorded);
+        row.presentHash = WordsHash(turn.present);
+    }
     const QString note = u" more characters, not kept"_s;
     row.recorded = row.cut ? CutAnswer(turn.recorded, note) : turn.recorded;
     row.present = row.cut ? CutAnswer(turn.present, note) : turn.present;

@@ -24,7 +24,7 @@ struct ListedRow
     // before them hold much.
     bool cut = false;
     QString input, recorded, present;
-    std::size_t recordedHash = 0, presentHash = 0; // of the whole answers' words
+    std::size_t recordedHash = 0, presentHash = 0; // of the whole answers' words, when cut
 
     int turns() const { return last - first + 1; }
     // "2" or "2 to 9"; the lines the same way ("" when the row has none).
@@ -84,7 +84,7 @@ public:
     void ended(const ReplayOutcome &outcome);
 
 private:
-    bool joins(const ListedRow &row, const Turn &turn, std::size_t recordedHash, std::size_t presentHash) const;
+    bool joins(const ListedRow &row, const Turn &turn) const;
     void list(const Turn &turn);
     void keepForAccept(const Turn &turn);
 
