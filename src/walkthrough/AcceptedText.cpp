@@ -116,7 +116,10 @@ private:
     }
 
     // Every answer named went to its turn.
-    std::optional<QByteArray> done() { return m_input == 0 && !m_answers.current() ? std::optional(m_out) : std::nullopt; }
+    std::optional<QByteArray> done()
+    {
+        return m_input == 0 && !m_answers.current() ? std::optional(m_out) : std::nullopt;
+    }
 
     RawLines m_lines;
     const QByteArray m_end;
@@ -268,7 +271,8 @@ std::optional<QByteArray> AcceptedText(const QByteArray &bytes, const AcceptAnsw
     const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     Splice splice(QByteArrayView(bytes).sliced(bom), answers, steps);
     const QByteArrayView mark = QByteArrayView(bytes).first(bom);
-    std::optional<QByteArray> text = steps.head().handWritten ? splice.handWritten(mark, heading) : splice.fullForm(mark);
+    std::optional<QByteArray> text =
+        steps.head().handWritten ? splice.handWritten(mark, heading) : splice.fullForm(mark);
     if (!text)
         return changed();
     return text;

@@ -150,7 +150,8 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
                                 + Quoted(row.present);
             }
             if (const int more = outcome.differing - listed; more > 0)
-                at.lines << u"    "_s + QString::number(more) + (more == 1 ? u" more turn differs"_s : u" more turns differ"_s);
+                at.lines << u"    "_s + QString::number(more)
+                                + (more == 1 ? u" more turn differs"_s : u" more turns differ"_s);
         }
         e.outcome = KeptReplay{};
     };

@@ -575,8 +575,9 @@ ReplayOutcome Replay(StepReader &reader, const QString &adventurePath, const Rep
     if (!own.eachTurn)
         own.eachTurn = [](const Turn &) {};
     Step step;
-    return ReplaySteps({reader.head(), reader.size(), [&]() -> const Step * { return reader.next(step) ? &step : nullptr; }},
-                       adventurePath, own);
+    return ReplaySteps(
+        {reader.head(), reader.size(), [&]() -> const Step * { return reader.next(step) ? &step : nullptr; }},
+        adventurePath, own);
 }
 
 ReplayOutcome ReplayFile(const QString &walkPath, const QString &adventurePath, const ReplayOptions &options)

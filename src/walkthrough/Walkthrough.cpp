@@ -182,8 +182,9 @@ CheckedLines CheckLines(const QByteArray &bytes, const QString &name)
     while (lines.next()) {
         const QByteArrayView line = lines.bytes();
         if (line.size() > core::LongestTextLine) {
-            out.error = LineRefusal(name, lines.index(), u"the line is longer than "_s
-                                                             + QString::number(core::LongestTextLine) + u" characters."_s);
+            out.error = LineRefusal(name, lines.index(),
+                                    u"the line is longer than "_s + QString::number(core::LongestTextLine)
+                                        + u" characters."_s);
             return out;
         }
         const QString text = utf8.decode(line);
@@ -344,7 +345,8 @@ private:
             }
             if (const QString why = InputRefusal(line); !why.isEmpty())
                 return refuse(why);
-            step = Step{StepKind::Command, line, QString(), false, int(m_lines.index() + 1), std::exchange(m_notes, {}), {}};
+            step = Step{StepKind::Command, line, QString(), false, int(m_lines.index() + 1),
+                        std::exchange(m_notes, {}), {}};
             return true;
         }
         return false;
