@@ -374,10 +374,18 @@ void Judge(bench::Verdicts &verdicts, std::map<int, Peaks> &byWords)
         const std::string repeated = bench::format(
             "the fourth PC ORV export's peak within %ld KiB of the first's in some session, %d words",
             kRepeatSlackKiB, words);
-        // A vocabulary left out (BENCH_WORDS) has no figure: it is not judged.
+        std::string longer[2];
+        for (const bool differing : {false, true})
+            longer[differing] = bench::format(
+                "the export with one long walkthrough %s within %ld KiB of the baseline, every session, "
+                "%d words",
+                differing ? "differing from turn 10 on" : "playing alike", kLongSlackKiB, words);
+        // A vocabulary left out (BENCH_WORDS) has no figure: none of its
+        // targets is judged, and each is named so.
         if (!byWords.count(words) && verdicts.ran(20000) && !bench::checkRun()) {
-            verdicts.notJudged(target, bench::format("no session with %d words ran", words));
-            verdicts.notJudged(repeated, bench::format("no session with %d words ran", words));
+            const std::string why = bench::format("no session with %d words ran", words);
+            for (const std::string &name : {target, longer[0], longer[1], repeated})
+                verdicts.notJudged(name, why);
             continue;
         }
         const Peaks &p = byWords[words];
@@ -386,15 +394,9 @@ void Judge(bench::Verdicts &verdicts, std::map<int, Peaks> &byWords)
             return bench::Verdicts::Outcome{bench::format("%.0f KiB (the most of any session)", most),
                                             most < kTargetKiB};
         });
-        if (p.firstExport.size() < 2 && verdicts.ran(20000) && !bench::checkRun()) {
-            verdicts.notJudged(repeated, "one session: a rise is judged across two at least");
-            continue;
-        }
+        // The long walkthroughs are judged in every session, one as well.
         for (const bool differing : {false, true}) {
-            const std::string name = bench::format(
-                "the export with one long walkthrough %s within %ld KiB of the baseline, every session, "
-                "%d words",
-                differing ? "differing from turn 10 on" : "playing alike", kLongSlackKiB, words);
+            const std::string &name = longer[differing];
             verdicts.judge({20000}, name, [&] {
                 const std::vector<double> &with = differing ? p.longDiffering : p.longAlike;
                 double most = -1e18;
@@ -407,6 +409,10 @@ void Judge(bench::Verdicts &verdicts, std::map<int, Peaks> &byWords)
                                                     : std::string("a session did not reach it"),
                                                 ran && most <= kLongSlackKiB};
             });
+        }
+        if (p.firstExport.size() < 2 && verdicts.ran(20000) && !bench::checkRun()) {
+            verdicts.notJudged(repeated, "one session: a rise is judged across two at least");
+            continue;
         }
         verdicts.judge({20000}, repeated, [&] {
             double least = 1e18;

@@ -125,45 +125,44 @@ void frmWalkthroughs::showChosen()
 {
     grdTurns->clearSpans();
     grdTurns->setRowCount(0);
-    const int row = lstWalks->currentRow();
-    const walkthrough::WalkthroughSet::ListedTurns listed = m_set.listedTurns(size_t(std::max(row, 0)));
-    const bool chosen = row >= 0 && size_t(row) < m_set.entries().size();
-    const walkthrough::ReplayOutcome *outcome =
-        chosen && m_set.entries()[size_t(row)].outcome ? &*m_set.entries()[size_t(row)].outcome : nullptr;
+    const walkthrough::KeptReplay *outcome = chosenOutcome();
     if (outcome && !outcome->error.isEmpty()) {
         // Why it cannot be played, whole and wrapped: the list shows only its start.
         grdTurns->setRowCount(1);
         grdTurns->setItem(0, 0, cell(outcome->error));
         grdTurns->setSpan(0, 0, 1, grdTurns->columnCount());
         grdTurns->resizeRowsToContents();
-    } else if (row >= 0 && !listed.turns.empty()) {
-        grdTurns->setRowCount(int(listed.turns.size()) + (listed.more > 0 ? 1 : 0));
+    } else if (outcome && !outcome->rows.empty()) {
+        const int more = outcome->more;
+        grdTurns->setRowCount(int(outcome->rows.size()) + (more > 0 ? 1 : 0));
         int r = 0;
-        for (const walkthrough::Turn *t : listed.turns) {
-            grdTurns->setItem(r, 0, cell(QString::number(t->number)));
-            grdTurns->setItem(r, 1, cell(t->line > 0 ? QString::number(t->line) : QString()));
-            grdTurns->setItem(r, 2, cell(walkthrough::InputText(*t)));
-            grdTurns->setItem(r, 3, cell(t->recordedKnown ? walkthrough::ShownAnswer(t->recorded) : u"(not recorded)"_s));
-            grdTurns->setItem(r, 4, cell(walkthrough::ShownAnswer(t->present)));
+        for (const walkthrough::ListedRow &t : outcome->rows) {
+            grdTurns->setItem(r, 0, cell(t.turnText()));
+            grdTurns->setItem(r, 1, cell(t.lineText()));
+            grdTurns->setItem(r, 2, cell(t.inputText()));
+            grdTurns->setItem(r, 3, cell(t.recordedKnown ? t.shownRecorded() : u"(not recorded)"_s));
+            grdTurns->setItem(r, 4, cell(t.shownPresent()));
             ++r;
         }
         grdTurns->resizeRowsToContents();
-        if (listed.more > 0) {
-            grdTurns->setItem(r, 0, cell(QString::number(listed.more)
-                                         + (listed.more == 1 ? u" more turn is"_s : u" more turns are"_s)
-                                         + u" not listed here: Print to PDF lists them all."_s));
+        if (more > 0) {
+            grdTurns->setItem(r, 0, cell(walkthrough::MoreTurnsText(more)));
             grdTurns->setSpan(r, 0, 1, grdTurns->columnCount());
         }
     }
     enableButtons();
 }
 
-void frmWalkthroughs::enableButtons()
+const walkthrough::KeptReplay *frmWalkthroughs::chosenOutcome() const
 {
     const int row = lstWalks->currentRow();
     const bool chosen = row >= 0 && size_t(row) < m_set.entries().size();
-    const auto *outcome =
-        chosen && m_set.entries()[size_t(row)].outcome ? &*m_set.entries()[size_t(row)].outcome : nullptr;
+    return chosen && m_set.entries()[size_t(row)].outcome ? &*m_set.entries()[size_t(row)].outcome : nullptr;
+}
+
+void frmWalkthroughs::enableButtons()
+{
+    const walkthrough::KeptReplay *outcome = chosenOutcome();
     cmdReplay->setEnabled(!m_busy && !m_set.entries().empty());
     cmdCancel->setEnabled(m_busy);
     cmdAccept->setEnabled(!m_busy && outcome && outcome->error.isEmpty() && !outcome->cancelled
@@ -174,6 +173,11 @@ void frmWalkthroughs::enableButtons()
 
 bool frmWalkthroughs::followProgress(qsizetype done, qsizetype total)
 {
+    // A long run tells every turn: the bar and Cancel are looked at a few
+    // times a second, not millions of times.
+    if (m_progressShown.isValid() && m_progressShown.elapsed() < 20 && done > 0 && done < total)
+        return !m_cancelled;
+    m_progressShown.start();
     prgReplay->setMaximum(int(std::max<qsizetype>(1, total)));
     prgReplay->setValue(int(done));
     // Cancel is clicked while the work runs.
@@ -185,6 +189,7 @@ template <typename Work> auto frmWalkthroughs::whileBusy(Work work)
 {
     m_busy = true;
     m_cancelled = false;
+    m_progressShown.invalidate();
     enableButtons();
     prgReplay->setValue(0);
     const auto result = work();
@@ -196,17 +201,15 @@ template <typename Work> auto frmWalkthroughs::whileBusy(Work work)
 void frmWalkthroughs::cmdReplay_Click()
 {
     m_set.refresh();
-    // A walkthrough that plays as recorded shows nothing but that: none of
-    // its turns is listed, printed or accepted, so none is kept.
-    const auto keepLess = [](walkthrough::WalkthroughSet::Entry &e) {
-        if (e.outcome && e.outcome->clean())
-            e.outcome = walkthrough::ReplayOutcome{};
-    };
+    // Each replay keeps what the window shows and Accept needs (KeptReplay),
+    // however long its walkthrough.
     const bool finished = whileBusy([&] {
         return m_set.replayAllAt(
-            [this](const walkthrough::WalkthroughSet::Place &at) { return followProgress(at.done, at.total); }, {},
-            {}, keepLess);
+            [this](const walkthrough::WalkthroughSet::Place &at) { return followProgress(at.done, at.total); });
     });
+    // What the replays took and let go is given back now, not when the
+    // window closes: the author may look at the results a long while.
+    core::ReturnFreeMemory();
     // Every walkthrough was gone through, refused ones too (they have no
     // turns to move the bar): the bar stands at its end.
     if (finished)

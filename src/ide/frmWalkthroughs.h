@@ -3,6 +3,7 @@
 #include "walkthrough/WalkthroughSet.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QListWidget;
@@ -14,8 +15,8 @@ namespace orvix::ide {
 
 // Tools > Walkthroughs: the adventure's walkthroughs, replayed in the engine
 // with no window; for each, "plays as recorded" or the turns that differ,
-// the recorded and the present answer side by side (the first thousand, and
-// how many more). Accept records the present answers of the walkthrough
+// the recorded and the present answer side by side (the first thousand rows,
+// a run of turns that agree on one, and how many more). Accept records the present answers of the walkthrough
 // chosen; Print to PDF writes the results, its progress shown; Help opens
 // the help at the walkthroughs' page.
 class frmWalkthroughs : public QDialog
@@ -56,10 +57,13 @@ private:
     // Runs `work` with Cancel offered and the progress bar following it.
     template <typename Work> auto whileBusy(Work work);
     bool followProgress(qsizetype done, qsizetype total);
+    // The replay of the walkthrough chosen in the list; null when none.
+    const walkthrough::KeptReplay *chosenOutcome() const;
 
     walkthrough::WalkthroughSet m_set;
     bool m_busy = false;
     bool m_cancelled = false;
+    QElapsedTimer m_progressShown; // since the bar was last moved
 };
 
 // Tools > Walkthroughs for the open adventure; the adventure is opened again

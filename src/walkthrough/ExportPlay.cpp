@@ -129,7 +129,7 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
     std::map<QString, Lines> taken;
     const QString base = source.completeBaseName();
     const auto take = [&](WalkthroughSet::Entry &e) {
-        const ReplayOutcome &outcome = *e.outcome;
+        const KeptReplay &outcome = *e.outcome;
         Lines &at = taken[QFileInfo(e.path).absoluteFilePath()];
         if (outcome.otherAdventure) {
             at = {Kind::Other, {outcome.error}};
@@ -138,12 +138,22 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
             at = {Kind::Refused, {outcome.error}};
         } else {
             at.lines << outcome.summary();
-            for (const Turn &t : outcome.turns)
-                if (t.differs)
-                    at.lines << u"    turn "_s + QString::number(t.number) + u" ("_s + InputText(t)
-                                    + u"): recorded "_s + Quoted(t.recorded) + u", now "_s + Quoted(t.present);
+            int listed = 0;
+            for (const ListedRow &row : outcome.rows) {
+                if (!row.differs)
+                    continue;
+                listed += row.turns();
+                at.lines << (row.turns() == 1 ? u"    turn "_s + row.turnText()
+                                              : u"    turns "_s + row.turnText() + u" ("_s
+                                                    + QString::number(row.turns()) + u" turns)"_s)
+                                + u" ("_s + row.inputText() + u"): recorded "_s + Quoted(row.recorded) + u", now "_s
+                                + Quoted(row.present);
+            }
+            if (const int more = outcome.differing - listed; more > 0)
+                at.lines << u"    "_s + QString::number(more)
+                                + (more == 1 ? u" more turn differs"_s : u" more turns differ"_s);
         }
-        e.outcome = ReplayOutcome{};
+        e.outcome = KeptReplay{};
     };
     const bool cancelled = beside && !set.replayAllAt(going, {}, {}, take);
     QStringList replayed, refused, other;

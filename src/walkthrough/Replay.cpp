@@ -326,21 +326,32 @@ private:
     std::vector<int32_t> m_ownStart;
 };
 
+// The steps a replay plays, one at a time: a walkthrough's own, or those a
+// reader makes as they are asked for.
+struct StepSource
+{
+    const Walkthrough &walk; // its heading and opening (and its steps, when it holds them)
+    std::size_t total = 0;
+    std::function<const Step *()> next;
+};
+
 // Plays every step; the outcome's turns and present walkthrough.
-void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host, Recorder &recorder,
+void PlaySteps(const StepSource &steps, engine::Engine &engine, ReplayHost &host, Recorder &recorder,
                const ReplayOptions &options, const AdventureIdentity &who, ReplayOutcome &out)
 {
+    const Walkthrough &walk = steps.walk;
     recorder.closeAnswer();
     // Reserved whole: a long walkthrough's turns would otherwise be held
     // twice while the vector grows.
     if (!options.eachTurn)
-        out.turns.reserve(walk.steps.size() + 1);
+        out.turns.reserve(steps.total + 1);
     // The state of a game as it is saved, for the turns' states.
     auto *saves = dynamic_cast<ReplaySaves *>(engine::savedGameKeeper());
     if (saves && options.states)
         saves->stateNow = [&options] { return GameStateDigest(options.stateFlags); };
     // Each turn to the caller's `eachTurn`, or kept.
     const auto take = [&options, &out, saves](Turn &&turn) {
+        ++out.played;
         if (options.states)
             turn.state = qHashMulti(GameStateDigest(options.stateFlags), saves ? saves->savedDigest() : 0);
         if (options.eachTurn)
@@ -356,13 +367,16 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
     Turn first = TurnOf(0, opening, presentOpening);
     const bool openingDiffers = first.differs;
     take(std::move(first));
-    const int total = int(walk.steps.size());
+    const int total = int(steps.total);
     std::vector<Step> present;
     if (!options.withoutPresent)
-        present.reserve(walk.steps.size());
+        present.reserve(steps.total);
     PositionsPut put(engine, options);
     for (int i = 0; i < total; ++i) {
-        const Step &step = walk.steps[std::size_t(i)];
+        const Step *next = steps.next();
+        if (!next)
+            break;
+        const Step &step = *next;
         std::optional<engine::GamePosition> before;
         if (options.positions)
             before = engine.position();
@@ -379,10 +393,12 @@ void PlaySteps(const Walkthrough &walk, engine::Engine &engine, ReplayHost &host
             now.answer = NotTaken(engine, step);
         }
         now.recorded = true;
+        const StepKind taken = now.kind;
         now.line = step.line;
         now.notes = step.notes; // the author's lines stay where they stood
         now.dialogs = step.dialogs;
         Turn turn = TurnOf(i + 1, step, now);
+        turn.taken = taken;
         const bool differs = turn.differs;
         take(std::move(turn));
         if (before && (!options.keepPosition || options.keepPosition(std::size_t(i), now.answer)))
@@ -431,21 +447,31 @@ int ReplayOutcome::unrecorded() const
 
 QString ReplayOutcome::summary() const
 {
-    if (!error.isEmpty())
-        return error;
-    if (cancelled)
-        return u"cancelled after "_s + QString::number(int(turns.size()) - 1) + u" turns"_s;
+    std::vector<int> numbers;
+    for (const Turn &t : turns)
+        if (t.differs && numbers.size() < std::size_t(SummaryTurns))
+            numbers.push_back(t.number);
+    return ReplaySummary({error, cancelled, played, differing(), unrecorded()}, numbers);
+}
+
+QString ReplaySummary(const ReplayCounts &counts, const std::vector<int> &firstDiffering)
+{
+    if (!counts.error.isEmpty())
+        return counts.error;
+    if (counts.cancelled)
+        return u"cancelled after "_s + QString::number(std::max(0, counts.played - 1)) + u" turns"_s;
     QStringList parts;
-    if (const int n = differing(); n > 0) {
-        // A line, not a page: the window and the print list every turn.
+    if (const int n = counts.differing; n > 0) {
+        // A line, not a page: the window and the print list the turns.
         QStringList numbers;
-        for (const Turn &t : turns)
-            if (t.differs && numbers.size() < SummaryTurns)
-                numbers << (t.number == 0 ? u"the opening"_s : QString::number(t.number));
+        for (const int t : firstDiffering)
+            if (numbers.size() < ReplayOutcome::SummaryTurns)
+                numbers << (t == 0 ? u"the opening"_s : QString::number(t));
+        const int more = n - int(numbers.size());
         parts << (n == 1 ? u"1 turn differs: "_s : QString::number(n) + u" turns differ: "_s) + numbers.join(u", "_s)
-                     + (n > SummaryTurns ? u" and "_s + QString::number(n - SummaryTurns) + u" more"_s : QString());
+                     + (more > 0 ? u" and "_s + QString::number(more) + u" more"_s : QString());
     }
-    if (const int n = unrecorded(); n > 0)
+    if (const int n = counts.unrecorded; n > 0)
         parts << (n == 1 ? u"1 turn has"_s : QString::number(n) + u" turns have"_s) + u" no recorded answer"_s;
     return parts.isEmpty() ? u"plays as recorded"_s : parts.join(u"; "_s);
 }
@@ -491,8 +517,11 @@ bool SameAnswer(const QString &a, const QString &b)
     }
 }
 
-ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, const ReplayOptions &options)
+namespace {
+
+ReplayOutcome ReplaySteps(const StepSource &steps, const QString &adventurePath, const ReplayOptions &options)
 {
+    const Walkthrough &walk = steps.walk;
     ReplayOutcome out;
     const SharedStateKept kept;
     core::CloseDatabase();
@@ -515,16 +544,45 @@ ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, cons
     }
     host.runWaits();
     const AdventureIdentity who = LoadedAdventure(adventurePath);
+    out.who = who;
     if (!options.anyAdventure)
         out.error = IdentityRefusal(walk, who, options.anyType);
     out.otherAdventure = !out.error.isEmpty();
     if (out.error.isEmpty())
-        PlaySteps(walk, engine, host, recorder, options, who, out);
+        PlaySteps(steps, engine, host, recorder, options, who, out);
     // The options it tells the state by end with this replay.
     if (auto *saves = dynamic_cast<ReplaySaves *>(engine::savedGameKeeper()))
         saves->stateNow = {};
     engine.abort();
     return out;
+}
+
+} // namespace
+
+ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, const ReplayOptions &options)
+{
+    std::size_t next = 0;
+    return ReplaySteps({walk, walk.steps.size(),
+                        [&]() -> const Step * { return next < walk.steps.size() ? &walk.steps[next++] : nullptr; }},
+                       adventurePath, options);
+}
+
+ReplayOutcome Replay(StepReader &reader, const QString &adventurePath, const ReplayOptions &options)
+{
+    if (!reader.error().isEmpty()) {
+        ReplayOutcome out;
+        out.error = reader.error();
+        return out;
+    }
+    // Nothing kept of the whole walkthrough: each turn goes to the caller.
+    ReplayOptions own = options;
+    own.withoutPresent = true;
+    if (!own.eachTurn)
+        own.eachTurn = [](const Turn &) {};
+    Step step;
+    return ReplaySteps(
+        {reader.head(), reader.size(), [&]() -> const Step * { return reader.next(step) ? &step : nullptr; }},
+        adventurePath, own);
 }
 
 ReplayOutcome ReplayFile(const QString &walkPath, const QString &adventurePath, const ReplayOptions &options)

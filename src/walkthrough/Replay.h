@@ -26,6 +26,9 @@ struct Turn
     int number = 0;  // 0 the opening, then the step's number from 1
     int line = 0;    // the walkthrough's line of the step (0: the opening, or not from a file)
     StepKind kind = StepKind::Command;
+    // What the game took it as (a line written by hand is typed as whatever
+    // the game waits for: a command, a question's answer, a key).
+    StepKind taken = StepKind::Command;
     bool recordedKnown = false; // false for a step written by hand
     bool differs = false;
     QString input;
@@ -38,10 +41,12 @@ struct ReplayOutcome
 {
     QString error;          // why the walkthrough could not be replayed ("" when it was)
     bool cancelled = false; // the replay was cancelled: the turns are those played
+    AdventureIdentity who;  // the adventure played (none when it could not be)
     // Refused as another adventure's walkthrough (IdentityRefusal, in error):
     // of another adventure type, or of another adventure.
     bool otherAdventure = false;
     std::vector<Turn> turns;
+    int played = 0;         // the turns played, the opening among them (kept or not)
     Walkthrough present;    // the walkthrough with the present answers, for Accept
 
     int differing() const;
@@ -53,6 +58,19 @@ struct ReplayOutcome
     QString summary() const;
     static constexpr int SummaryTurns = 20;
 };
+
+// What a replay's summary is made of (ReplayOutcome::summary).
+struct ReplayCounts
+{
+    QString error;
+    bool cancelled = false;
+    int played = 0; // the turns played, the opening among them
+    int differing = 0;
+    int unrecorded = 0;
+};
+// The summary of a replay of those counts, `firstDiffering` the numbers of
+// its first turns that differ (up to ReplayOutcome::SummaryTurns of them).
+QString ReplaySummary(const ReplayCounts &counts, const std::vector<int> &firstDiffering);
 
 struct ReplayOptions
 {
@@ -114,6 +132,11 @@ struct ReplayOptions
 // first SAVE). Any other file the game asks for (SCRIPT) is refused, as when
 // the player cancels. The open adventure, if any, is closed (the caller opens it again).
 ReplayOutcome Replay(const Walkthrough &walk, const QString &adventurePath, const ReplayOptions &options = {});
+// The same for the steps of `reader`, each read as it is played: nothing is
+// kept of the whole walkthrough (no present walkthrough, and no turn in the
+// outcome: each goes to `options.eachTurn`, when given). A walkthrough the
+// reader refused is refused (in error).
+ReplayOutcome Replay(StepReader &reader, const QString &adventurePath, const ReplayOptions &options = {});
 // The same for the walkthrough file `walkPath`; a damaged file is refused
 // (in error) naming its line.
 ReplayOutcome ReplayFile(const QString &walkPath, const QString &adventurePath, const ReplayOptions &options = {});

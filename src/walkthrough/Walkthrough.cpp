@@ -125,52 +125,56 @@ bool ReadChoice(const QString &line, Choice &choice, QString *error)
     return false;
 }
 
-// A file's lines as text; the first refusal naming its line otherwise.
-// The lines of a file, each decoded when it is read: a long walkthrough's
-// lines are never all held at once beside the walkthrough made of them.
-class TextLines
+// The lines of a file one after another, each as its bytes without its
+// line end: a long walkthrough's lines (or where each begins) are never all
+// held at once.
+class LineCursor
 {
 public:
-    TextLines() = default;
-    // `bytes` (shared, not copied) from `from` on; `ends` the end of the
-    // text the lines stand in (before a last line end).
-    TextLines(const QByteArray &bytes, qsizetype from, qsizetype ends) : m_bytes(bytes), m_ends(ends)
+    explicit LineCursor(const QByteArray &bytes)
+        : m_bytes(bytes), m_lastCut(!bytes.endsWith('\n')), m_ends(bytes.size() - (m_lastCut ? 0 : 1))
     {
-        for (qsizetype at = from; at <= ends;) {
-            m_starts.push_back(uint32_t(at));
-            const qsizetype next = m_bytes.indexOf('\n', at);
-            if (next < 0 || next >= ends)
-                break;
-            at = next + 1;
+        const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        m_next = bytes.size() <= from ? -1 : from;
+    }
+    // Moves to the next line; false after the last.
+    bool next()
+    {
+        if (m_next < 0)
+            return false;
+        m_start = m_next;
+        const qsizetype newline = m_bytes.indexOf('\n', m_start);
+        if (newline < 0 || newline >= m_ends) {
+            m_stop = m_ends;
+            m_next = -1;
+        } else {
+            m_stop = newline;
+            m_next = newline + 1;
         }
+        ++m_index;
+        return true;
     }
-    qsizetype size() const { return qsizetype(m_starts.size()); }
-    bool isEmpty() const { return m_starts.empty(); }
-    // The bytes of line `i`, without its line end.
-    QByteArrayView bytesAt(qsizetype i) const
+    // The line's bytes, without its line end.
+    QByteArrayView bytes() const
     {
-        const qsizetype start = m_starts[std::size_t(i)];
-        qsizetype end = i + 1 < size() ? qsizetype(m_starts[std::size_t(i) + 1]) - 1 : m_ends;
-        if (end > start && m_bytes.at(end - 1) == '\r')
+        qsizetype end = m_stop;
+        if (end > m_start && m_bytes.at(end - 1) == '\r')
             --end;
-        return QByteArrayView(m_bytes).sliced(start, end - start);
+        return QByteArrayView(m_bytes).sliced(m_start, end - m_start);
     }
-    // Line `i` (checked as UTF-8 by SplitLines before).
-    QString at(qsizetype i) const { return QString::fromUtf8(bytesAt(i)); }
-    QString first() const { return at(0); }
-    QString last() const { return at(size() - 1); }
+    // The line (checked as UTF-8 by CheckLines before).
+    QString text() const { return QString::fromUtf8(bytes()); }
+    qsizetype index() const { return m_index; } // from 0
+    bool last() const { return m_next < 0; }
+    // The file ends inside its last line.
+    bool lastCut() const { return m_lastCut; }
 
 private:
-    QByteArray m_bytes;
-    qsizetype m_ends = 0;
-    std::vector<uint32_t> m_starts; // where each line begins (a walkthrough is far below 4 GB)
-};
-
-struct Lines
-{
-    TextLines lines;
-    QString error;
-    bool lastCut = false; // the file ends inside its last line
+    QByteArray m_bytes; // shared, not copied
+    bool m_lastCut;
+    qsizetype m_ends; // the end of the text the lines stand in (before a last line end)
+    qsizetype m_start = 0, m_stop = 0, m_next = -1;
+    qsizetype m_index = -1;
 };
 
 QString LineRefusal(const QString &name, qsizetype index, const QString &why)
@@ -178,39 +182,47 @@ QString LineRefusal(const QString &name, qsizetype index, const QString &why)
     return u"Line "_s + QString::number(index + 1) + u" of "_s + name + u": "_s + why;
 }
 
-Lines SplitLines(const QByteArray &bytes, const QString &name)
-{
-    Lines out;
-    const qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    if (bytes.size() <= from)
-        return out;
-    out.lastCut = !bytes.endsWith('\n');
-    out.lines = TextLines(bytes, from, bytes.size() - (out.lastCut ? 0 : 1));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    for (qsizetype i = 0; i < out.lines.size(); ++i) {
-        const QByteArrayView line = out.lines.bytesAt(i);
-        if (line.size() > core::LongestTextLine) {
-            out.error = LineRefusal(name, i, u"the line is longer than "_s + QString::number(core::LongestTextLine)
-                                                 + u" characters."_s);
-            return out;
-        }
-        const QString text = utf8.decode(line);
-        if (utf8.hasError()) {
-            out.error = LineRefusal(name, i, u"the line holds bytes that are not UTF-8."_s);
-            return out;
-        }
-        if (text.contains(u'\0')) {
-            out.error = LineRefusal(name, i, u"the line holds a NUL character."_s);
-            return out;
-        }
-    }
-    return out;
-}
-
 // A line of the author's own: a note or a blank line.
 bool IsNote(const QString &line)
 {
     return line.trimmed().isEmpty() || line.startsWith(u'#');
+}
+
+// What every line of a file is checked for before any is read as part of a
+// walkthrough: the first refusal, naming its line; and the last line when
+// the file ends inside it and it is no note (-1 otherwise).
+struct CheckedLines
+{
+    QString error;
+    qsizetype cutLine = -1;
+};
+
+CheckedLines CheckLines(const QByteArray &bytes, const QString &name)
+{
+    CheckedLines out;
+    LineCursor lines(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    while (lines.next()) {
+        const QByteArrayView line = lines.bytes();
+        if (line.size() > core::LongestTextLine) {
+            out.error = LineRefusal(name, lines.index(),
+                                    u"the line is longer than "_s + QString::number(core::LongestTextLine)
+                                        + u" characters."_s);
+            return out;
+        }
+        const QString text = utf8.decode(line);
+        if (utf8.hasError()) {
+            out.error = LineRefusal(name, lines.index(), u"the line holds bytes that are not UTF-8."_s);
+            return out;
+        }
+        if (text.contains(u'\0')) {
+            out.error = LineRefusal(name, lines.index(), u"the line holds a NUL character."_s);
+            return out;
+        }
+        if (lines.last() && lines.lastCut() && !IsNote(text))
+            out.cutLine = lines.index();
+    }
+    return out;
 }
 
 QString InputRefusal(const QString &input)
@@ -221,27 +233,6 @@ QString InputRefusal(const QString &input)
     if (input.contains(u'\t') || std::any_of(input.begin(), input.end(), [](QChar c) { return c.unicode() < 32; }))
         return u"the command holds a control character."_s;
     return {};
-}
-
-ReadResult ParseHandWritten(const Lines &lines, const QString &name)
-{
-    Walkthrough walk;
-    walk.handWritten = true;
-    QStringList notes;
-    for (qsizetype i = 0; i < lines.lines.size(); ++i) {
-        const QString line = lines.lines.at(i);
-        if (IsNote(line)) {
-            notes << line;
-            continue;
-        }
-        if (const QString why = InputRefusal(line); !why.isEmpty())
-            return {std::nullopt, LineRefusal(name, i, why)};
-        walk.steps.push_back(Step{StepKind::Command, line, QString(), false, int(i + 1), std::exchange(notes, {}), {}});
-    }
-    walk.closingNotes = std::move(notes);
-    if (walk.steps.empty())
-        return {std::nullopt, u"The file "_s + name + u" holds no command."_s};
-    return {std::move(walk), QString()};
 }
 
 // One header line ("random start: 12"): false with *error when it is not one.
@@ -305,69 +296,181 @@ bool ReadStep(const QString &line, Step &step, QString *error)
     return true;
 }
 
-ReadResult ParseRecorded(const Lines &lines, const QString &name)
+// Reads a walkthrough's lines in order, one step at a time: the heading and
+// the opening first, then each step with the lines after it (its dialogs,
+// its answer) as it is asked for. A long walkthrough is never held whole.
+class StepParser
 {
-    Walkthrough walk;
-    QStringList seen;
-    QStringList notes;  // the author's lines since the last input
-    QStringList answer; // the lines of the answer being read
-    bool inSteps = false;
-    bool answerOpen = false;
-    const auto closeAnswer = [&] {
-        if (!answerOpen)
-            return;
-        (walk.steps.empty() ? walk.opening : walk.steps.back().answer) = answer.join(u'\n');
-        (walk.steps.empty() ? walk.openingRecorded : walk.steps.back().recorded) = true;
-        answer.clear();
-        answerOpen = false;
-    };
-    // A last line the file ends inside may be an answer or an input cut
-    // short; a note is the author's own, whole as an editor leaves it.
-    if (lines.lastCut && !IsNote(lines.lines.last()))
-        return {std::nullopt, LineRefusal(name, lines.lines.size() - 1,
-                                          u"the line is cut short: the file ends inside it."_s)};
-    for (qsizetype i = 1; i < lines.lines.size(); ++i) {
-        const QString line = lines.lines.at(i);
-        QString error;
-        if (line.startsWith(u'|')) {
-            answer << line.mid(line.startsWith(u"| "_s) ? 2 : 1);
-            answerOpen = inSteps = true;
-            continue;
-        }
-        if (IsNote(line)) {
-            (inSteps ? notes : walk.headNotes) << line;
-            continue;
-        }
-        if (Choice choice; ReadChoice(line, choice, &error)) {
-            if (!error.isEmpty())
-                return {std::nullopt, LineRefusal(name, i, error)};
-            // The dialogs of the last input read; before any, of the opening.
-            (walk.steps.empty() ? walk.openingDialogs : walk.steps.back().dialogs).push_back(std::move(choice));
-            inSteps = true;
-            continue;
-        }
-        Step step;
-        step.line = int(i + 1);
-        if (ReadStep(line, step, &error)) {
-            if (!error.isEmpty())
-                return {std::nullopt, LineRefusal(name, i, error)};
-            closeAnswer();
-            inSteps = true;
-            step.notes = std::exchange(notes, {});
-            walk.steps.push_back(std::move(step));
-            continue;
-        }
-        if (inSteps || !ReadHeader(walk, seen, line, &error))
-            return {std::nullopt,
-                    LineRefusal(name, i, error.isEmpty() ? u"\""_s + line + u"\" is no line of a walkthrough."_s : error)};
+public:
+    // `cutLine`: the last line, when the file ends inside it and it is no
+    // note (CheckLines), or -1.
+    StepParser(const QByteArray &bytes, const QString &name, qsizetype cutLine)
+        : m_lines(bytes), m_name(name), m_cutLine(cutLine)
+    {
     }
-    closeAnswer();
-    walk.closingNotes = std::move(notes);
-    for (const QString &key : {u"type"_s, u"random start"_s})
-        if (!seen.contains(key))
-            return {std::nullopt, u"The walkthrough "_s + name + u" gives no "_s + key + u'.'};
-    return {std::move(walk), QString()};
-}
+
+    // Reads the heading and the opening into `head` (its steps are not
+    // given there); false when a line is refused (error()).
+    bool begin(Walkthrough &head)
+    {
+        m_head = &head;
+        if (!m_lines.next() || m_lines.text().trimmed() != kMark) {
+            // Written by hand: the line read is the first command or note.
+            head.handWritten = m_handWritten = true;
+            m_firstRead = m_lines.index() >= 0;
+            return true;
+        }
+        // A last line the file ends inside may be an answer or an input cut
+        // short; a note is the author's own, whole as an editor leaves it.
+        if (m_cutLine >= 0) {
+            m_error = LineRefusal(m_name, m_cutLine, u"the line is cut short: the file ends inside it."_s);
+            return false;
+        }
+        if (!readUpToStep(head.openingDialogs))
+            return false;
+        closeAnswer(head.opening, head.openingRecorded);
+        return true;
+    }
+
+    // The next step; false after the last (the heading then holds the
+    // closing notes) or when a line is refused (error()).
+    bool next(Step &step)
+    {
+        if (!m_error.isEmpty() || m_ended)
+            return false;
+        if (m_handWritten ? nextWritten(step) : nextRecorded(step)) {
+            ++m_steps;
+            return true;
+        }
+        if (m_error.isEmpty()) {
+            m_ended = true;
+            end();
+        }
+        return false;
+    }
+
+    const QString &error() const { return m_error; }
+
+private:
+    bool refuse(const QString &why)
+    {
+        m_error = LineRefusal(m_name, m_lines.index(), why);
+        return false;
+    }
+
+    bool nextWritten(Step &step)
+    {
+        while (std::exchange(m_firstRead, false) || m_lines.next()) {
+            const QString line = m_lines.text();
+            if (IsNote(line)) {
+                m_notes << line;
+                continue;
+            }
+            if (const QString why = InputRefusal(line); !why.isEmpty())
+                return refuse(why);
+            step = Step{StepKind::Command, line, QString(), false, int(m_lines.index() + 1),
+                        std::exchange(m_notes, {}), {}};
+            return true;
+        }
+        return false;
+    }
+
+    bool nextRecorded(Step &step)
+    {
+        if (!m_pending)
+            return false;
+        step = std::move(*m_pending);
+        if (!readUpToStep(step.dialogs))
+            return false;
+        closeAnswer(step.answer, step.recorded);
+        return true;
+    }
+
+    // Reads the lines up to the next step's (kept in m_pending; none at the
+    // end of the file): answer lines, notes, and the dialogs of the input
+    // before (`dialogs`); false when a line is refused.
+    bool readUpToStep(std::vector<Choice> &dialogs)
+    {
+        m_pending.reset();
+        while (m_lines.next()) {
+            const QString line = m_lines.text();
+            QString error;
+            if (line.startsWith(u'|')) {
+                m_answer << line.mid(line.startsWith(u"| "_s) ? 2 : 1);
+                m_answerOpen = m_inSteps = true;
+                continue;
+            }
+            if (IsNote(line)) {
+                (m_inSteps ? m_notes : m_head->headNotes) << line;
+                continue;
+            }
+            if (Choice choice; ReadChoice(line, choice, &error)) {
+                if (!error.isEmpty())
+                    return refuse(error);
+                // The dialogs of the last input read; before any, of the opening.
+                dialogs.push_back(std::move(choice));
+                m_inSteps = true;
+                continue;
+            }
+            Step step;
+            step.line = int(m_lines.index() + 1);
+            if (ReadStep(line, step, &error)) {
+                if (!error.isEmpty())
+                    return refuse(error);
+                m_inSteps = true;
+                step.notes = std::exchange(m_notes, {});
+                m_pending = std::move(step);
+                return true;
+            }
+            if (m_inSteps || !ReadHeader(*m_head, m_seen, line, &error))
+                return refuse(error.isEmpty() ? u"\""_s + line + u"\" is no line of a walkthrough."_s : error);
+        }
+        return true;
+    }
+
+    // The answer lines read since the last input, into the answer they belong to.
+    void closeAnswer(QString &answer, bool &recorded)
+    {
+        if (!m_answerOpen)
+            return;
+        answer = m_answer.join(u'\n');
+        recorded = true;
+        m_answer.clear();
+        m_answerOpen = false;
+    }
+
+    // What is checked once every line was read.
+    void end()
+    {
+        m_head->closingNotes = std::move(m_notes);
+        if (m_handWritten) {
+            if (m_steps == 0)
+                m_error = u"The file "_s + m_name + u" holds no command."_s;
+            return;
+        }
+        for (const QString &key : {u"type"_s, u"random start"_s})
+            if (!m_seen.contains(key)) {
+                m_error = u"The walkthrough "_s + m_name + u" gives no "_s + key + u'.';
+                return;
+            }
+    }
+
+    LineCursor m_lines;
+    QString m_name;
+    qsizetype m_cutLine;
+    Walkthrough *m_head = nullptr;
+    bool m_handWritten = false;
+    bool m_firstRead = false; // the line the cursor stands on is still to be read
+    bool m_inSteps = false;
+    bool m_answerOpen = false;
+    bool m_ended = false;
+    std::optional<Step> m_pending; // the step whose line was read last
+    QStringList m_notes;  // the author's lines since the last input
+    QStringList m_answer; // the lines of the answer being read
+    QStringList m_seen;   // the heading's keys read
+    std::size_t m_steps = 0;
+    QString m_error;
+};
 
 void WriteNotes(QByteArray &out, const QStringList &notes)
 {
@@ -441,12 +544,68 @@ QByteArray WalkthroughDigest(const QByteArray &bytes)
 
 ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name)
 {
-    const Lines lines = SplitLines(bytes, name);
-    if (!lines.error.isEmpty())
-        return {std::nullopt, lines.error};
-    if (lines.lines.isEmpty() || lines.lines.first().trimmed() != kMark)
-        return ParseHandWritten(lines, name);
-    return ParseRecorded(lines, name);
+    const CheckedLines checked = CheckLines(bytes, name);
+    if (!checked.error.isEmpty())
+        return {std::nullopt, checked.error};
+    Walkthrough walk;
+    StepParser parser(bytes, name, checked.cutLine);
+    if (parser.begin(walk))
+        for (Step step; parser.next(step);)
+            walk.steps.push_back(std::move(step));
+    if (!parser.error().isEmpty())
+        return {std::nullopt, parser.error()};
+    return {std::move(walk), QString()};
+}
+
+struct StepReader::Parsing
+{
+    StepParser parser;
+    Walkthrough head;
+};
+
+StepReader::StepReader(const QString &path)
+{
+    const std::optional<QByteArray> bytes = ReadWalkthroughBytes(path, &m_error);
+    if (!bytes)
+        return;
+    m_bytes = *bytes;
+    read(QFileInfo(path).fileName());
+    if (m_error.isEmpty())
+        m_head.digest = WalkthroughDigest(m_bytes);
+}
+
+StepReader::StepReader(const QByteArray &bytes, const QString &name) : m_bytes(bytes)
+{
+    read(name);
+}
+
+StepReader::~StepReader() = default;
+
+void StepReader::read(const QString &name)
+{
+    const CheckedLines checked = CheckLines(m_bytes, name);
+    if (!checked.error.isEmpty()) {
+        m_error = checked.error;
+        return;
+    }
+    // Read through once, every line checked and the steps counted, before
+    // any step is given: a damaged file is refused before it plays.
+    StepParser whole(m_bytes, name, checked.cutLine);
+    if (whole.begin(m_head))
+        for (Step step; whole.next(step);)
+            ++m_size;
+    if (!whole.error().isEmpty()) {
+        m_error = whole.error();
+        m_size = 0;
+        return;
+    }
+    m_parsing.reset(new Parsing{StepParser(m_bytes, name, checked.cutLine), {}});
+    m_parsing->parser.begin(m_parsing->head);
+}
+
+bool StepReader::next(Step &step)
+{
+    return m_parsing && m_parsing->parser.next(step);
 }
 
 ReadResult ReadWalkthrough(const QString &path)
@@ -501,8 +660,9 @@ QString WrittenRefusal(const QByteArray &text, const QString &name)
                + u" MB, more than the "_s + QString::number(LargestWalkthrough / (1024 * 1024))
                + u" MB a walkthrough may hold: it is not written. Split its commands into "
                  "several walkthroughs."_s;
-    if (const ReadResult read = ParseWalkthrough(text, name); !read.walk)
-        return u"The walkthrough is not written: it could not be read back. "_s + read.error;
+    // Read back a step at a time: a long walkthrough is never held as steps.
+    if (const StepReader read(text, name); !read.error().isEmpty())
+        return u"The walkthrough is not written: it could not be read back. "_s + read.error();
     return {};
 }
 

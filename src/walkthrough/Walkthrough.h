@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -131,6 +132,44 @@ QByteArray WalkthroughDigest(const QByteArray &bytes);
 ReadResult ReadWalkthrough(const QString &path);
 // The same for the bytes of a file named `name` (no digest).
 ReadResult ParseWalkthrough(const QByteArray &bytes, const QString &name);
+
+// A walkthrough file read one step at a time, as a replay plays it: its
+// bytes are held and read through once, refused as ReadWalkthrough refuses
+// them, and its steps made as they are asked for, so that a long
+// walkthrough is never held as steps.
+class StepReader
+{
+public:
+    // The walkthrough file at `path` (ReadWalkthroughBytes; its digest set).
+    explicit StepReader(const QString &path);
+    // The bytes of a file named `name` (no digest).
+    StepReader(const QByteArray &bytes, const QString &name);
+    ~StepReader();
+    StepReader(const StepReader &) = delete;
+    StepReader &operator=(const StepReader &) = delete;
+
+    // Why it is refused, naming the line; "" when it is read.
+    const QString &error() const { return m_error; }
+    // The walkthrough without its steps: its heading, its opening, its notes
+    // and its digest.
+    const Walkthrough &head() const { return m_head; }
+    // How many steps it holds.
+    std::size_t size() const { return m_size; }
+    // The size of the file read, in bytes.
+    qsizetype bytes() const { return m_bytes.size(); }
+    // The next step, from the first; false after the last.
+    bool next(Step &step);
+
+private:
+    void read(const QString &name);
+
+    struct Parsing;
+    QByteArray m_bytes;
+    Walkthrough m_head;
+    std::size_t m_size = 0;
+    QString m_error;
+    std::unique_ptr<Parsing> m_parsing;
+};
 
 // The walkthrough as its file holds it (the full form).
 QByteArray WalkthroughText(const Walkthrough &walk);

@@ -20,7 +20,7 @@ void WalkthroughSet::refresh()
         m_entries.push_back({path, WalkthroughName(path, base), std::nullopt});
         // A link, a folder or a pipe at a walkthrough's name is listed as refused at once.
         if (QString why = WalkthroughFileRefusal(path); !why.isEmpty()) {
-            m_entries.back().outcome = ReplayOutcome{};
+            m_entries.back().outcome = KeptReplay{};
             m_entries.back().outcome->error = std::move(why);
         }
     }
@@ -37,41 +37,44 @@ bool WalkthroughSet::replayAllAt(const std::function<bool(const Place &)> &going
                                  const QString &adventurePath, const std::function<void(Entry &)> &ended)
 {
     // The total is counted first and each walkthrough read again just before
-    // it plays: only one walkthrough's text is held at a time.
+    // it plays: only one walkthrough's text is held at a time, never its steps.
     std::vector<int> stepsOf;
     int total = 0;
     for (Entry &e : m_entries) {
         e.outcome.reset();
-        const ReadResult read = ReadWalkthrough(e.path);
-        stepsOf.push_back(read.walk ? int(read.walk->steps.size()) : 0);
+        stepsOf.push_back(int(StepReader(e.path).size()));
         total += stepsOf.back();
     }
     int done = 0;
     bool cancelled = false;
     for (std::size_t i = 0; i < m_entries.size() && !cancelled; ++i) {
-        const ReadResult read = ReadWalkthrough(m_entries[i].path);
-        if (!read.walk) {
-            ReplayOutcome refused;
-            refused.error = read.error;
+        StepReader reader(m_entries[i].path);
+        if (!reader.error().isEmpty()) {
+            KeptReplay refused;
+            refused.error = reader.error();
             m_entries[i].outcome = std::move(refused);
             if (ended)
                 ended(m_entries[i]);
             continue;
         }
         // A file changed since it was counted: its own count holds from here.
-        const int steps = int(read.walk->steps.size());
+        const int steps = int(reader.size());
         total += steps - stepsOf[i];
         // Told as each walkthrough starts too, so a bar stands at its start.
         if (going && !going(Place{int(i), int(m_entries.size()), 0, steps, done, total})) {
             cancelled = true;
             break;
         }
+        KeptReplay kept;
+        TurnKeeper keeper(kept, reader.head(), reader.bytes());
         ReplayOptions o = options;
         o.progress = [&, i, steps](int stepDone, int) {
             cancelled = going && !going(Place{int(i), int(m_entries.size()), stepDone, steps, done + stepDone, total});
             return !cancelled;
         };
-        m_entries[i].outcome = Replay(*read.walk, adventurePath.isEmpty() ? m_adventure : adventurePath, o);
+        o.eachTurn = [&keeper](const Turn &turn) { keeper.take(turn); };
+        keeper.ended(Replay(reader, adventurePath.isEmpty() ? m_adventure : adventurePath, o));
+        m_entries[i].outcome = std::move(kept);
         done += steps;
         if (ended)
             ended(m_entries[i]);
@@ -81,45 +84,24 @@ bool WalkthroughSet::replayAllAt(const std::function<bool(const Place &)> &going
 
 bool WalkthroughSet::accept(std::size_t i, QString *error)
 {
-    if (i >= m_entries.size() || !m_entries[i].outcome) {
+    KeptReplay *kept = i < m_entries.size() && m_entries[i].outcome ? &*m_entries[i].outcome : nullptr;
+    if (!kept || !kept->error.isEmpty() || kept->cancelled) {
         *error = u"There is no finished replay to accept."_s;
         return false;
     }
-    if (!AcceptReplay(m_entries[i].path, *m_entries[i].outcome, error))
+    if (!kept->acceptRefusal.isEmpty()) {
+        *error = kept->acceptRefusal;
+        return false;
+    }
+    const std::optional<QByteArray> bytes = ReadWalkthroughBytes(m_entries[i].path, error);
+    if (!bytes)
+        return false;
+    const std::optional<QByteArray> text = AcceptedText(*bytes, kept->answers, kept->heading, error);
+    if (!text || !WriteWalkthroughText(m_entries[i].path, *text, error))
         return false;
     // What was accepted is now what is recorded.
-    for (Turn &t : m_entries[i].outcome->turns) {
-        t.recorded = t.present;
-        t.recordedKnown = true;
-        t.differs = false;
-    }
+    kept->accepted();
     return true;
-}
-
-namespace {
-
-// A turn the results list: it differs, or it has no recorded answer.
-bool Listed(const Turn &t)
-{
-    return t.differs || !t.recordedKnown;
-}
-
-} // namespace
-
-WalkthroughSet::ListedTurns WalkthroughSet::listedTurns(std::size_t i, int limit) const
-{
-    ListedTurns out;
-    if (i >= m_entries.size() || !m_entries[i].outcome)
-        return out;
-    for (const Turn &t : m_entries[i].outcome->turns) {
-        if (!Listed(t))
-            continue;
-        if (int(out.turns.size()) < limit)
-            out.turns.push_back(&t);
-        else
-            ++out.more;
-    }
-    return out;
 }
 
 QString WalkthroughSet::printFile() const
@@ -169,36 +151,32 @@ QStringList WalkthroughSet::reportLines() const
         out << e.name + u": "_s + (e.outcome ? e.outcome->summary() : u"not replayed"_s);
         if (!e.outcome)
             continue;
-        for (const Turn &t : e.outcome->turns) {
-            if (!Listed(t))
-                continue;
-            out << u"  Turn "_s + QString::number(t.number)
-                       + (t.line > 0 ? u" (line "_s + QString::number(t.line) + u')' : QString()) + u": "_s
-                       + InputText(t);
-            if (t.recordedKnown)
-                answer(u"  recorded:"_s, t.recorded);
-            answer(u"  present:"_s, t.present);
+        for (const ListedRow &row : e.outcome->rows) {
+            // "Turn 3 (line 9): > LOOK", "Turns 4 to 9 (6 turns, lines 10 to 15): > LOOK"
+            QStringList within;
+            if (row.turns() > 1)
+                within << QString::number(row.turns()) + u" turns"_s;
+            if (const QString lines = row.lineText(); !lines.isEmpty())
+                within << (row.firstLine == row.lastLine ? u"line "_s : u"lines "_s) + lines;
+            out << (row.turns() == 1 ? u"  Turn "_s : u"  Turns "_s) + row.turnText()
+                       + (within.isEmpty() ? QString() : u" ("_s + within.join(u", "_s) + u')') + u": "_s
+                       + row.inputText();
+            if (row.recordedKnown)
+                answer(u"  recorded:"_s, row.recorded);
+            answer(u"  present:"_s, row.present);
         }
+        if (e.outcome->more > 0)
+            out << u"  "_s + MoreTurnsText(e.outcome->more);
         out << QString();
     }
     return out;
 }
 
-QString ShownAnswer(const QString &answer)
+QString MoreTurnsText(int more)
 {
-    qsizetype cut = std::min(answer.size(), ShownAnswerCharacters);
-    qsizetype at = -1;
-    for (int line = 0; line < ShownAnswerLines; ++line) {
-        at = answer.indexOf(u'\n', at + 1);
-        if (at < 0 || at >= cut)
-            break;
-        if (line == ShownAnswerLines - 1)
-            cut = at;
-    }
-    if (cut >= answer.size())
-        return answer;
-    return answer.left(cut) + u"\n[... "_s + QString::number(answer.size() - cut)
-           + u" more characters: Print to PDF shows them all]"_s;
+    return QString::number(more)
+           + (more == 1 ? u" more turn differs or has no recorded answer: it is not listed."_s
+                        : u" more turns differ or have no recorded answer: they are not listed."_s);
 }
 
 } // namespace orvix::walkthrough

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptReplay.h"
 #include "Replay.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ public:
     {
         QString path;
         QString name;
-        std::optional<ReplayOutcome> outcome; // none until replayed
+        std::optional<KeptReplay> outcome; // none until replayed
     };
 
     explicit WalkthroughSet(const QString &adventurePath);
@@ -37,6 +38,9 @@ public:
     // (the set's adventure when empty). `progress` is told the turns done
     // of all (done, total) and cancels the whole run by answering false;
     // the walkthroughs not reached keep no result. False when cancelled.
+    // Each walkthrough is read one step at a time as it plays, and of each
+    // replay only what KeptReplay holds is kept: memory does not grow with
+    // a walkthrough's length. `options.eachTurn` is the set's own.
     bool replayAll(const std::function<bool(int done, int total)> &progress, const ReplayOptions &options = {},
                    const QString &adventurePath = QString());
     // Where a replay of all stands: walkthrough `walk` of `walks` (those
@@ -56,18 +60,10 @@ public:
                      const QString &adventurePath = QString(),
                      const std::function<void(Entry &)> &ended = {});
     // Accept for entry `i`: its present answers become its recorded ones.
+    // False and *error when there is no finished replay to accept, the
+    // accepted file would be more than a walkthrough may hold, the file is
+    // no longer the one replayed, or it cannot be written.
     bool accept(std::size_t i, QString *error);
-
-    // The turns of entry `i`'s replay that are listed (those that differ or
-    // have no recorded answer): the first `limit`, and how many more there are.
-    struct ListedTurns
-    {
-        std::vector<const Turn *> turns;
-        int more = 0;
-    };
-    ListedTurns listedTurns(std::size_t i, int limit = ListedTurnsShown) const;
-    // What the window lists of one walkthrough: a thousand rows show at once.
-    static constexpr int ListedTurnsShown = 1000;
 
     // Where the results are printed unless the author chooses otherwise:
     // "<folder>/<adventure> - Walkthroughs.pdf", as every print is named.
@@ -76,8 +72,9 @@ public:
     // "2 walkthroughs play as recorded; 1 does not; 1 refused; 1 cancelled;
     // 1 not replayed" (after a replay).
     QString summary() const;
-    // The results as printed: per walkthrough its summary, then each turn
-    // that differs or has no recorded answer, recorded and present answer.
+    // The results as printed: per walkthrough its summary, then each row
+    // it keeps (KeptReplay::rows), recorded and present answer, and how
+    // many more turns differ or have no recorded answer.
     QStringList reportLines() const;
 
 private:
@@ -85,11 +82,7 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// What the window shows of an answer: its first ShownAnswerLines lines, at
-// most ShownAnswerCharacters characters, then how much more there is (the
-// print holds it all). Laying out a huge answer would hold the window up.
-inline constexpr int ShownAnswerLines = 40;
-inline constexpr qsizetype ShownAnswerCharacters = 4000;
-QString ShownAnswer(const QString &answer);
+// "501 more turns differ or have no recorded answer: they are not listed."
+QString MoreTurnsText(int more);
 
 } // namespace orvix::walkthrough

@@ -123,7 +123,7 @@ TEST_F(Walkthroughs, RecordedInRunAndTestReplaysCleanUntilAMessageChangesThenAcc
         EXPECT_FALSE(walks.cmdAccept->isEnabled());
         // Nothing of it is shown but that: none of its turns is held.
         ASSERT_TRUE(walks.walkthroughs().entries().at(0).outcome);
-        EXPECT_TRUE(walks.walkthroughs().entries().at(0).outcome->turns.empty());
+        EXPECT_TRUE(walks.walkthroughs().entries().at(0).outcome->rows.empty());
     });
 
     // The answer to a word the game does not know, changed: only turn 2 shows it.
@@ -372,10 +372,15 @@ TEST_F(Walkthroughs, AcceptOfAHugeWalkthroughRefusesAndKeepsIt)
         looks += "LOOK\n";
     const QString file = test::writeFile(tempPath(u"games/Walk - huge.walk"_s), looks);
     replayInWindow([](ide::frmWalkthroughs &walks) {
-        // The window lists a thousand turns and shows the start of each answer.
-        ASSERT_EQ(walks.grdTurns->rowCount(), 1001);
+        // The window shows the start of each answer. The first rows keep
+        // their answers whole for the print; once they hold a few megabytes,
+        // a row keeps what the window shows.
+        const int rows = walks.grdTurns->rowCount();
+        ASSERT_GT(rows, 100);
         EXPECT_TRUE(walks.grdTurns->item(1, 4)->text().endsWith(u" more characters: Print to PDF shows them all]"_s));
         EXPECT_LE(walks.grdTurns->item(1, 4)->text().size(), 4100);
+        EXPECT_TRUE(walks.grdTurns->item(rows - 1, 4)->text().endsWith(u" more characters, not kept]"_s));
+        EXPECT_LE(walks.grdTurns->item(rows - 1, 4)->text().size(), 4100);
         ASSERT_TRUE(walks.cmdAccept->isEnabled());
         test::prompts().expectMessage(u"more than the 64 MB a walkthrough may hold"_s);
         QTest::mouseClick(walks.cmdAccept, Qt::LeftButton);
@@ -428,24 +433,43 @@ TEST_F(Walkthroughs, AnImportKeepsTheFilesNameAndItsWalkthroughsAreListed)
     });
 }
 
-// Help opens the walkthroughs' page; a thousand turns of a walkthrough are
-// listed and the rest counted; the print is proposed as every print is
-// named, follows its progress and is cancelled whole.
+// Help opens the walkthroughs' page; a thousand rows of a walkthrough are
+// listed and the rest counted, a run of turns that agree on one row; the
+// print is proposed as every print is named, follows its progress and is
+// cancelled whole.
 TEST_F(Walkthroughs, HelpAThousandTurnsListedAndThePrint)
 {
     core::coreState().HelpFilePath = QString::fromUtf8(ORVIX_BUILT_HELP_FILE);
     QByteArray text = "Orvix walkthrough\nadventure: Walk\ntitle: \ntype: ORV\nrandom start: 1\n| (not this)\n";
     for (int i = 0; i < 1500; ++i)
-        text += "> LOOK\n| (nor this)\n";
+        text += "> LOOK\n| (nor this " + QByteArray::number(i) + ")\n";
     test::writeFile(tempPath(u"games/Walk - many.walk"_s), text);
+    // Turns that agree: a run of them on a row, however long (the game's
+    // prompt, chosen by chance among four, made one).
+    core::AdventureConnection().execute(u"UPDATE SystemMessages SET smsgmsg = 'What now?' WHERE smsgnum BETWEEN 2 AND 5"_s);
+    QByteArray agreeing = "Orvix walkthrough\nadventure: Walk\ntitle: \ntype: ORV\nrandom start: 1\n";
+    for (int i = 0; i < 5000; ++i)
+        agreeing += "> LOOK\n| (nor this)\n";
+    test::writeFile(tempPath(u"games/Walk - same.walk"_s), agreeing);
     const QString pdf = tempPath(u"games/Walk - Walkthroughs.pdf"_s);
     replayInWindow([&](ide::frmWalkthroughs &walks) {
         EXPECT_TRUE(listed(walks, 0).startsWith(u"many - 1501 turns differ: the opening, 1, 2, "_s)) << listed(walks, 0).toStdString();
         EXPECT_TRUE(listed(walks, 0).endsWith(u", 19 and 1481 more"_s)) << listed(walks, 0).toStdString();
         ASSERT_EQ(walks.grdTurns->rowCount(), 1001);
+        EXPECT_EQ(walks.grdTurns->item(999, 0)->text(), u"999"_s);
         EXPECT_EQ(walks.grdTurns->item(1000, 0)->text(),
-                  u"501 more turns are not listed here: Print to PDF lists them all."_s);
+                  u"501 more turns differ or have no recorded answer: they are not listed."_s);
         EXPECT_EQ(walks.grdTurns->columnSpan(1000, 0), 5);
+
+        walks.lstWalks->setCurrentRow(1);
+        EXPECT_TRUE(listed(walks, 1).startsWith(u"same - 5000 turns differ: 1, 2, "_s)) << listed(walks, 1).toStdString();
+        ASSERT_EQ(walks.grdTurns->rowCount(), 2);
+        EXPECT_EQ(walks.grdTurns->item(1, 0)->text(), u"1 to 5000"_s);
+        EXPECT_EQ(walks.grdTurns->item(1, 1)->text(), u"6 to 10004"_s);
+        EXPECT_EQ(walks.grdTurns->item(1, 2)->text(), u"> LOOK"_s);
+        EXPECT_EQ(walks.grdTurns->item(1, 3)->text(), u"(nor this)"_s);
+        EXPECT_TRUE(walks.cmdAccept->isEnabled());
+        walks.lstWalks->setCurrentRow(0);
 
         QTest::mouseClick(walks.cmdHelp, Qt::LeftButton);
         core::HelpWindow *help = core::OpenHelpWindow();

@@ -140,6 +140,29 @@ TEST(AuthorsWalkthrough, AcceptKeepsAHandWrittenFileAsTyped)
     ExpectOnlyTheDifferingAnswerChanges(walk, WriteTiny(tempPath(u"Tiny.tqx"_s), u"The lid flies off."_s), "\r\n");
 }
 
+// The window's Accept, which keeps of a replay only the answers it writes,
+// writes what Accept of a whole replay writes: a file by hand with CRLF line
+// ends, then the same file recorded, after a change of an answer.
+TEST(AuthorsWalkthrough, TheWindowsAcceptWritesWhatAWholeReplayWrites)
+{
+    const QString adventure = WriteTiny(tempPath(u"same/Tiny.tqx"_s));
+    const QByteArray hand = "# by hand\r\nlight lamp\r\nopen box\r\ny\r\n\r\nwait\r\nx\r\nget ball\r\n# end";
+    const QString walk = orvix::test::writeFile(tempPath(u"same/Tiny - a.walk"_s), hand);
+    const QString whole = orvix::test::writeFile(tempPath(u"whole/Tiny - a.walk"_s), hand);
+    for (const QString &message : {u"The box creaks open."_s, u"The lid flies off."_s}) {
+        WriteTiny(adventure, message);
+        WalkthroughSet set(adventure);
+        ASSERT_TRUE(set.replayAll({}));
+        ASSERT_EQ(set.entries().size(), 1u);
+        QString error;
+        ASSERT_TRUE(set.accept(0, &error)) << error.toStdString();
+        ASSERT_TRUE(AcceptReplay(whole, ReplayFile(whole, adventure), &error)) << error.toStdString();
+        EXPECT_EQ(ReadAll(walk), ReadAll(whole)) << message.toStdString();
+        EXPECT_TRUE(set.entries()[0].outcome->clean());
+        EXPECT_TRUE(ReplayFile(walk, adventure).clean());
+    }
+}
+
 // A hand-written file whose last line is a note its editor left without a
 // line end is accepted, and the note stays as the author wrote it.
 TEST(AuthorsWalkthrough, AcceptTakesAFileEndingInANoteWithNoLineEnd)

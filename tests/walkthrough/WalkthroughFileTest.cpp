@@ -190,6 +190,30 @@ TEST(WalkthroughFile, DamagedFilesAreRefusedNamingTheLine)
         EXPECT_FALSE(read.walk) << c.what;
         EXPECT_TRUE(read.error.startsWith(c.expected) || read.error.contains(c.expected))
             << c.what << ": " << read.error.toStdString();
+        // A replay's reader refuses it before any step is given, the same way.
+        StepReader steps(c.bytes, u"w.walk"_s);
+        EXPECT_EQ(steps.error(), read.error) << c.what;
+        Step step;
+        EXPECT_FALSE(steps.next(step)) << c.what;
+    }
+}
+
+// A replay's reader gives the steps the reader reads, one at a time, and
+// the heading and notes around them.
+TEST(WalkthroughFile, AStepReaderGivesWhatTheReaderReads)
+{
+    for (const QByteArray &bytes : {kGood, QByteArray("\xEF\xBB\xBF# by hand\r\nN\r\n\r\nGET BALL\r\n# end"),
+                                    kGood + "# a note\n> LOOK\n[saved: a.sav]\n| Saved.\n\n"}) {
+        const ReadResult read = ParseWalkthrough(bytes, u"w.walk"_s);
+        ASSERT_TRUE(read.walk) << read.error.toStdString();
+        StepReader steps(bytes, u"w.walk"_s);
+        ASSERT_EQ(steps.error(), QString());
+        EXPECT_EQ(steps.size(), read.walk->steps.size());
+        Walkthrough again = steps.head();
+        for (Step step; steps.next(step);)
+            again.steps.push_back(step);
+        EXPECT_EQ(WalkthroughText(again), WalkthroughText(*read.walk)) << bytes.toStdString();
+        EXPECT_EQ(again.steps.back().line, read.walk->steps.back().line);
     }
 }
 
