@@ -184,7 +184,7 @@ StatusCycle ConvertStatusCycle(core::Connection &db, OrvRulesConversion &c, cons
                                         u"every other sentence as under the Brenn rules, a wait for the player in "_s
                                         u"it included"_s
                                       : QString())
-                     + u"; flags "_s + flags.join(u", "_s)
+                     + u"; flags "_s + flags.mid(0, flags.size() - 1).join(u", "_s) + u" and "_s + flags.last()
                      + u", which the game does not use, keep where the Brenn rules are in the turn"_s
                      + (back.isEmpty() ? QString()
                                        : u"; flags "_s + inputLow + u" and "_s + inputHigh

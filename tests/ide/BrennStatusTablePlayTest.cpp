@@ -7,6 +7,7 @@
 
 #include "BrennListing.h"
 
+#include "formats/OrvRulesConversion.h"
 #include "walkthrough/Replay.h"
 
 #include <utility>
@@ -174,3 +175,67 @@ TEST_F(BrennStatusTable, AWaitInTheStatusTableEndsItsRunAsUnderTheBrennRules)
 }
 
 } // namespace
+
+// A game that names every flag the conversion could take for its marks
+// (64 to 255): the status table runs after a description only, and the
+// report says so, naming its entries; nothing is written that would need
+// a flag of the game's.
+TEST_F(BrennStatusTable, NoFlagFreeIsNamedWithTheStatusEntries)
+{
+    const QString game = imported(Belfry({{u"PLUS 31 230"_s, u"MESSAGE 1"_s}}), u"game"_s);
+    const ide::FileResult opened = ide::OpenAdventure(game);
+    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    QStringList every;
+    for (int f = 64; f <= 255; ++f)
+        every << u"ZERO "_s + QString::number(f);
+    exec(u"UPDATE ProcessTables SET condacts = ? WHERE estype = 0 AND w1 = 'WAIT'"_s,
+               {every.join(u' ') + u" MESSAGE 0 DONE"_s});
+    const QString status =
+        core::AdventureConnection().scalar(u"SELECT canum FROM ProcessTables WHERE estype = 1"_s).toString();
+    const formats::OrvRulesConversion c = formats::ConvertToOrvRules(false);
+    const QString report = c.report.join(u'\n');
+    EXPECT_TRUE(report.contains(u"no six flags the game does not use, or no process, left free to mark a sentence "_s
+                                u"played"_s))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(u"(entries entry "_s + status + u" _ _)"_s)) << report.toStdString();
+    EXPECT_FALSE(report.contains(u"knows a sentence was played"_s)) << report.toStdString();
+    // The exits' entries, and the object list after a description.
+    for (const formats::ConvertedEntry &e : c.added)
+        EXPECT_TRUE(e.leading ? e.process == 1 && e.condacts.contains(u"LISTOBJ"_s) : e.condacts.contains(u"GOTO"_s))
+            << e.process << ": " << e.condacts.toStdString();
+    core::CloseDatabase();
+}
+
+// The status table takes the turn count to 999 and past it: the Brenn
+// rules count a sentence on to 1000 before the table sets it back, the Orv
+// rules stop at 999. The report names the entries that take it there and
+// those that show it, and its line is the reason of the change of type on
+// the turns that show the count otherwise.
+TEST_F(BrennStatusTable, ACountPast999IsNamedWithTheEntriesThatShowIt)
+{
+    const QString game = imported(Belfry({{u"PLUS 31 250"_s}}, {{u"BACK"_s, {u"TURNS"_s, u"DONE"_s}}}), u"game"_s);
+    const QStringList commands{u"WAIT"_s, u"BACK"_s, u"WAIT"_s, u"WAIT"_s, u"BACK"_s, u"N"_s, u"BACK"_s};
+    for (const OrvFormat &format : OrvFormats) {
+        SCOPED_TRACE(format.code.toStdString());
+        const ReadBack back = readBack(game, format.code, format.file, format.readAs);
+        const QString line = u"the turn count (flag 31), which these entries may take past 998: entry "_s;
+        ASSERT_TRUE(back.report.contains(line)) << back.report.toStdString();
+        EXPECT_TRUE(back.report.contains(u"show or read a lower count (entries): entry 2 BACK _ (process 0)"_s))
+            << back.report.toStdString();
+        walkthrough::ReadBackProof proof(game, back.path, back.causes);
+        const walkthrough::Judgement judged = proof.judge(Typed(commands));
+        ASSERT_EQ(judged.played, std::size_t(commands.size() + 1));
+        for (std::size_t t = 0; t < judged.played; ++t) {
+            const walkthrough::TurnOtherwise *turn = judged.at(t);
+            const QString verdict =
+                turn ? walkthrough::VerdictText(judged.verdict(*turn), *turn, back.causes) : QString();
+            // BACK at the ceiling (turns 5 and 7): 1000 turns played, 999 on
+            // the read-back.
+            if (t == 5 || t == 7)
+                EXPECT_TRUE(verdict.startsWith(u"explained by \"- the turn count (flag 31), "_s))
+                    << t << ": " << verdict.toStdString();
+            else
+                EXPECT_TRUE(verdict.isEmpty()) << t << ": " << verdict.toStdString();
+        }
+    }
+}
