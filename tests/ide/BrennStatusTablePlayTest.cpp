@@ -148,7 +148,9 @@ TEST_F(BrennStatusTable, TurnCountWritesPlayAsUnderTheBrennRules)
 
 // A wait for the player in the status table (ANYKEY, QUIT answered no)
 // ends that run of the table as under the Brenn rules: the rest of the
-// table, then the prompt; the sentence's verb moves nobody again.
+// table, then the prompt; the sentence's verb moves nobody again. A
+// description the status table asks for runs it again, and the timer
+// counts down once.
 TEST_F(BrennStatusTable, AWaitInTheStatusTableEndsItsRunAsUnderTheBrennRules)
 {
     walkthrough::Walkthrough walk;
@@ -158,19 +160,22 @@ TEST_F(BrennStatusTable, AWaitInTheStatusTableEndsItsRunAsUnderTheBrennRules)
          {std::pair{StepKind::Command, u"RING"_s}, {StepKind::Key, QString()}, {StepKind::Command, u"N"_s},
           {StepKind::Answer, u"N"_s}, {StepKind::Command, u"S"_s}, {StepKind::Command, u"WAIT"_s},
           {StepKind::Command, u"RING"_s}, {StepKind::Key, QString()}, {StepKind::Command, u"TIME"_s},
-          {StepKind::Command, u"N"_s}, {StepKind::Answer, u"N"_s}, {StepKind::Command, u"S"_s},
-          {StepKind::Command, u"WAIT"_s}})
+          {StepKind::Command, u"SETT"_s}, {StepKind::Command, u"WAIT"_s}, {StepKind::Command, u"N"_s},
+          {StepKind::Answer, u"N"_s}, {StepKind::Command, u"S"_s}, {StepKind::Command, u"WAIT"_s}})
         walk.steps.push_back({kind, input, {}, false, 0, {}, {}});
-    const QList<std::pair<QString, QStringList>> response{{u"RING"_s, {u"SET 20"_s, u"MESSAGE 4"_s, u"DONE"_s}}};
+    const QList<std::pair<QString, QStringList>> response{{u"RING"_s, {u"SET 20"_s, u"MESSAGE 4"_s, u"DONE"_s}},
+                                                          {u"SETT"_s, {u"SET 21"_s, u"OK"_s}}};
     const QList<QStringList> status{
         {u"NOTZERO 20"_s, u"CLEAR 20"_s, u"MESSAGE 2"_s, u"ANYKEY"_s, u"MESSAGE 3"_s},
         {u"AT 1"_s, u"QUIT"_s, u"MESSAGE 5"_s, u"END"_s},
+        {u"NOTZERO 21"_s, u"CLEAR 21"_s, u"DESC"_s},
         {u"PRINT 5"_s, u"PRINT 31"_s, u"NEWLINE"_s}};
     const QStringList own = playsAlike(Belfry(status, response), walk);
     ASSERT_EQ(own.size(), qsizetype(walk.steps.size() + 1));
     EXPECT_TRUE(own.at(2).contains(u"The echo fades."_s)) << own.at(2).toStdString();
     EXPECT_TRUE(own.at(5).contains(u"A quiet square."_s)) << own.at(5).toStdString();
     EXPECT_TRUE(own.at(6).contains(u"You wait a while."_s)) << own.at(6).toStdString();
+    EXPECT_TRUE(own.at(10).contains(u"A quiet square."_s)) << own.at(10).toStdString();
     EXPECT_FALSE(lastReport.contains(u"waiting for the player"_s)) << lastReport.toStdString();
 }
 
