@@ -96,102 +96,122 @@ QString EntryItem(const StatusEntry &e)
 
 } // namespace
 
-StatusCycle ConvertStatusCycle(core::Connection &db, OrvRulesConversion &c, const StatusCycleInput &in)
+namespace {
+
+// The line of a game that leaves no room for the mark: the turn plays as
+// the Orv rules play it.
+QString NoRoomLine(core::Connection &db, const OrvRulesConversion &c, const CondactKinds &kinds,
+                   const QStringList &counted)
 {
-    StatusCycle out;
-    const bool statusEntries =
-        db.scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1 AND canum >= 0"_s).toInt() > 0;
-    QStringList compensated;
-    const QStringList back = CountDownSteps(in.named, in.objects, compensated);
+    QStringList entries;
+    for (const StatusEntry &e : StatusEntriesWith(db, c, kinds, QString()))
+        entries << EntryItem(e);
+    return u"  - no six flags the game does not use, or no process, left free to mark a sentence played, so the turn "_s
+           u"plays as the Orv rules play it: "_s
+           + (entries.isEmpty() ? QString()
+                                : u"the status table (process 1) runs after a description only, not after a "_s
+                                  u"sentence that gave none (entries "_s
+                                      + entries.join(u", "_s) + u"), and "_s)
+           + (counted.isEmpty() ? u"the timers count"_s : u"flag(s) "_s + counted.join(u", "_s) + u" count"_s)
+           + u" down at the start of every input and after every sentence"_s;
+}
+
+// The flags and the process the conversion keeps the turn with.
+struct CycleMarks
+{
+    QString sentence, pending, described, inputLow, inputHigh, called, process;
+};
+
+QString CycleLine(const CycleMarks &m, bool statusEntries, const QStringList &counted)
+{
+    QStringList flags{m.sentence, m.pending, m.described};
+    if (statusEntries)
+        flags << m.called;
+    return u"  - process "_s + m.process + u" added, which the response table calls first to set flag "_s + m.sentence
+           + u", so that process 2 knows a sentence was played whatever the game writes to the turn count (flags 31 "_s
+             u"and 32)"_s
+           + (statusEntries ? u"; process 1, the status table, also called by process 2 after a sentence that gave "_s
+                              u"no description, so that it runs after every description and every other sentence as "_s
+                              u"under the Brenn rules, a wait for the player in it included"_s
+                            : QString())
+           + u"; flags "_s + flags.mid(0, flags.size() - 1).join(u", "_s) + u" and "_s + flags.last()
+           + u", which the game does not use, keep where the Brenn rules are in the turn"_s
+           + (counted.isEmpty() ? QString()
+                                : u"; flags "_s + m.inputLow + u" and "_s + m.inputHigh
+                                      + u" keep the turn count at the start of an input, so that flag(s) "_s
+                                      + counted.join(u", "_s)
+                                      + u" count down as under the Brenn rules: once after a sentence that changed "_s
+                                        u"the turn count, never at the start of an input"_s);
+}
+
+// The entries of the mark, of process 1 and of process 2.
+void AddCycleEntries(OrvRulesConversion &c, const CycleMarks &m, bool statusEntries, bool objects,
+                     const QStringList &back)
+{
     const auto leading = [&c](int process, const QString &condacts) {
         c.added.push_back({process, u"*"_s, u"*"_s, 1, 1, condacts, true});
     };
-    const auto listObjects = [&](const QString &guard) {
-        // The objects at the location after its description, when it is
-        // lit, before anything process 1 says.
-        if (in.objects) {
-            leading(1, guard + u"ZERO 0 LISTOBJ"_s);
-            leading(1, guard + u"NOTZERO 0 PRESENT 0 LISTOBJ"_s);
-        }
-    };
-    // Six flags the game never names and a process free for the mark.
-    const bool nothingToKeep = !statusEntries && back.isEmpty();
-    if (nothingToKeep || in.spare.size() < 8 || in.markTable < 0) {
-        listObjects(QString());
-        if (nothingToKeep)
-            return out;
-        QStringList entries;
-        for (const StatusEntry &e : StatusEntriesWith(db, c, in.kinds, QString()))
-            entries << EntryItem(e);
-        out.lines << u"  - no six flags the game does not use, or no process, left free to mark a sentence played, so "_s
-                     u"the turn plays as the Orv rules play it: "_s
-                         + (entries.isEmpty() ? QString()
-                                              : u"the status table (process 1) runs after a description only, "_s
-                                                u"not after a sentence that gave none (entries "_s
-                                                    + entries.join(u", "_s) + u"), and "_s)
-                         + (back.isEmpty() ? u"the timers count down at the start of every input and after every "_s
-                                             u"sentence"_s
-                                           : u"flag(s) "_s + compensated.join(u", "_s)
-                                                 + u" count down at the start of every input and after every "_s
-                                                   u"sentence"_s);
-        return out;
-    }
-    const std::vector<int> &spare = in.spare;
-    const QString sentence = Num(spare[0]), pending = Num(spare[1]), described = Num(spare[2]);
-    const QString inputLow = Num(spare[4]), inputHigh = Num(spare[5]), called = Num(spare[7]);
     // The mark: the response table's first entry calls a process that sets
     // it; NOTDONE clears the action flag SET raised.
-    leading(0, u"PROCESS "_s + Num(in.markTable));
-    leading(in.markTable, u"SET "_s + sentence + u" NOTDONE"_s);
-    // Process 1 after a description: the objects listed, and a mark that
-    // the status table ran for it; not when process 2 calls it, which the
-    // first entry it runs then forgets.
-    const QString unlessCalled = statusEntries ? u"ZERO "_s + called + u" "_s : QString();
-    listObjects(unlessCalled);
-    leading(1, unlessCalled + u"SET "_s + described);
+    leading(0, u"PROCESS "_s + m.process);
+    leading(m.process.toInt(), u"SET "_s + m.sentence + u" NOTDONE"_s);
+    // Process 1 after a description: the objects listed, when the location
+    // is lit, and a mark that the status table ran for it; not when process
+    // 2 calls it, which the first entry it runs then forgets.
+    const QString unlessCalled = statusEntries ? u"ZERO "_s + m.called + u" "_s : QString();
+    if (objects) {
+        leading(1, unlessCalled + u"ZERO 0 LISTOBJ"_s);
+        leading(1, unlessCalled + u"NOTZERO 0 PRESENT 0 LISTOBJ"_s);
+    }
+    leading(1, unlessCalled + u"SET "_s + m.described);
     if (statusEntries)
-        leading(1, u"CLEAR "_s + called);
+        leading(1, u"CLEAR "_s + m.called);
     // Process 2. At the start of an input (no sentence marked or pending,
     // no description run; the description of the game's start, which no
     // count-down follows, has run one): the turn count kept, and the
     // count-down that follows given back, where the Brenn rules count
     // nothing down.
-    const QString atInput = u"ZERO "_s + sentence + u" ZERO "_s + pending + u" ZERO "_s + described;
+    const QString atInput = u"ZERO "_s + m.sentence + u" ZERO "_s + m.pending + u" ZERO "_s + m.described;
     if (!back.isEmpty())
-        leading(2, atInput + u" COPYFF 31 "_s + inputLow + u" COPYFF 32 "_s + inputHigh);
+        leading(2, atInput + u" COPYFF 31 "_s + m.inputLow + u" COPYFF 32 "_s + m.inputHigh);
     for (const QString &step : back)
         leading(2, atInput + step);
     // After a sentence: the status table unless a description ran it, and
     // the sentence pending until the table has run (a description or a wait
     // in it ends process 2 here, and the next run of process 2 ends it).
-    leading(2, u"NOTZERO "_s + sentence + u" CLEAR "_s + sentence + u" SET "_s + pending
-                   + (statusEntries ? u" ZERO "_s + described + u" SET "_s + called + u" PROCESS 1"_s : QString()));
+    leading(2, u"NOTZERO "_s + m.sentence + u" CLEAR "_s + m.sentence + u" SET "_s + m.pending
+                   + (statusEntries ? u" ZERO "_s + m.described + u" SET "_s + m.called + u" PROCESS 1"_s : QString()));
     // A sentence that left the turn count as the input found it: the Brenn
     // rules count nothing down.
     for (const QString &step : back)
-        leading(2, u"NOTZERO "_s + pending + u" SAME 31 "_s + inputLow + u" SAME 32 "_s + inputHigh + step);
-    leading(2, u"CLEAR "_s + pending + u" CLEAR "_s + described);
+        leading(2, u"NOTZERO "_s + m.pending + u" SAME 31 "_s + m.inputLow + u" SAME 32 "_s + m.inputHigh + step);
+    leading(2, u"CLEAR "_s + m.pending + u" CLEAR "_s + m.described);
+}
 
-    QStringList flags{sentence, pending, described};
-    if (statusEntries)
-        flags << called;
-    out.lines << u"  - process "_s + Num(in.markTable)
-                     + u" added, which the response table calls first to set flag "_s + sentence
-                     + u", so that process 2 knows a sentence was played whatever the game writes to the turn count "_s
-                       u"(flags 31 and 32)"_s
-                     + (statusEntries ? u"; process 1, the status table, also called by process 2 after a sentence "_s
-                                        u"that gave no description, so that it runs after every description and "_s
-                                        u"every other sentence as under the Brenn rules, a wait for the player in "_s
-                                        u"it included"_s
-                                      : QString())
-                     + u"; flags "_s + flags.mid(0, flags.size() - 1).join(u", "_s) + u" and "_s + flags.last()
-                     + u", which the game does not use, keep where the Brenn rules are in the turn"_s
-                     + (back.isEmpty() ? QString()
-                                       : u"; flags "_s + inputLow + u" and "_s + inputHigh
-                                             + u" keep the turn count at the start of an input, so that flag(s) "_s
-                                             + compensated.join(u", "_s)
-                                             + u" count down as under the Brenn rules: once after a sentence that "_s
-                                               u"changed the turn count, never at the start of an input"_s);
+} // namespace
+
+StatusCycle ConvertStatusCycle(core::Connection &db, OrvRulesConversion &c, const StatusCycleInput &in)
+{
+    StatusCycle out;
+    const bool statusEntries =
+        db.scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1 AND canum >= 0"_s).toInt() > 0;
+    QStringList counted;
+    const QStringList back = CountDownSteps(in.named, in.objects, counted);
+    // Six flags the game never names and a process free for the mark.
+    if ((!statusEntries && back.isEmpty()) || in.spare.size() < 8 || in.markTable < 0) {
+        if (in.objects) {
+            c.added.push_back({1, u"*"_s, u"*"_s, 1, 1, u"ZERO 0 LISTOBJ"_s, true});
+            c.added.push_back({1, u"*"_s, u"*"_s, 1, 1, u"NOTZERO 0 PRESENT 0 LISTOBJ"_s, true});
+        }
+        if (statusEntries || !back.isEmpty())
+            out.lines << NoRoomLine(db, c, in.kinds, counted);
+        return out;
+    }
+    const std::vector<int> &spare = in.spare;
+    const CycleMarks marks{Num(spare[0]), Num(spare[1]), Num(spare[2]), Num(spare[4]),
+                           Num(spare[5]), Num(spare[7]), Num(in.markTable)};
+    AddCycleEntries(c, marks, statusEntries, in.objects, back);
+    out.lines << CycleLine(marks, statusEntries, counted);
     return out;
 }
 
