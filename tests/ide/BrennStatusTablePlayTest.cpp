@@ -77,10 +77,25 @@ protected:
     // `listing` imported and played with `walk`, then exported to each
     // format of the Orv rules and played again: every turn answers alike.
     // The game's answers, for the caller to check what the Brenn rules did.
-    QStringList playsAlike(const QByteArray &listing, const walkthrough::Walkthrough &walk)
+    // With `recorded`, the walk is also the author's walkthrough of that
+    // name, recorded on the game, which each export replays on its
+    // read-back.
+    QStringList playsAlike(const QByteArray &listing, const walkthrough::Walkthrough &walk,
+                           const QString &recorded = {})
     {
         const QString game = imported(listing, u"game"_s);
         const QStringList own = Answers(walk, game);
+        if (!recorded.isEmpty()) {
+            QStringList lines;
+            for (const walkthrough::Step &step : walk.steps)
+                lines << step.input;
+            const QString file = test::writeFile(walkthrough::WalkthroughPath(game, recorded),
+                                                 lines.join(u'\n').toLatin1() + "\n");
+            const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(file, game);
+            QString error;
+            EXPECT_TRUE(first.error.isEmpty() && walkthrough::AcceptReplay(file, first, &error))
+                << first.error.toStdString() << error.toStdString();
+        }
         for (const OrvFormat &format : OrvFormats) {
             SCOPED_TRACE(format.code.toStdString());
             const ReadBack back = readBack(game, format.code, format.file, format.readAs);
@@ -93,6 +108,10 @@ protected:
                     << own.at(t).toStdString() << "\n--- the read-back answers:\n"
                     << again.at(t).toStdString() << "\n--- the report:\n"
                     << back.report.toStdString();
+            if (!recorded.isEmpty()) {
+                EXPECT_TRUE(back.report.contains(u"  "_s + recorded + u": answers on the read-back as on the adventure"_s))
+                    << back.report.toStdString();
+            }
             lastReport = back.report;
         }
         return own;
@@ -108,7 +127,8 @@ TEST_F(BrennStatusTable, TheBellTollsAfterEverySentenceAtTheCeilingToo)
     QStringList commands;
     for (int i = 0; i < 5; ++i)
         commands << u"WAIT"_s << u"N"_s << u"S"_s;
-    const QStringList own = playsAlike(Belfry({{u"PLUS 31 230"_s, u"MESSAGE 1"_s}}), Typed(commands));
+    const QStringList own =
+        playsAlike(Belfry({{u"PLUS 31 230"_s, u"MESSAGE 1"_s}}), Typed(commands), u"bell"_s);
     ASSERT_EQ(own.size(), commands.size() + 1);
     for (qsizetype t = 0; t < own.size(); ++t)
         EXPECT_TRUE(own.at(t).contains(u"The bell tolls."_s)) << t << ": " << own.at(t).toStdString();
