@@ -8,7 +8,6 @@
 
 #include <QHash>
 
-#include <QRegularExpression>
 #include <map>
 
 #include <algorithm>
@@ -68,78 +67,6 @@ QSet<int> NamedFlags(core::Connection &db, const CondactKinds &kinds)
         }
     }
     return out;
-}
-
-// The steps that give back one count-down of the turn's flags the game
-// reads (5 to 8 always, 9 in the dark, 10 in the dark without the light),
-// each as condacts to follow an entry's conditions; the flags go to
-// `compensated`.
-QStringList CountDownSteps(const QSet<int> &named, bool objects, QStringList &compensated)
-{
-    QStringList steps;
-    QString always;
-    for (const int f : {5, 6, 7, 8})
-        if (named.contains(f)) {
-            always += u" PLUS "_s + QString::number(f) + u" 1"_s;
-            compensated << QString::number(f);
-        }
-    if (!always.isEmpty())
-        steps << always;
-    if (named.contains(9)) {
-        steps << u" NOTZERO 0 PLUS 9 1"_s;
-        compensated << u"9"_s;
-    }
-    if (named.contains(10)) {
-        steps << u" NOTZERO 0"_s + (objects ? u" ABSENT 0"_s : QString()) + u" PLUS 10 1"_s;
-        compensated << u"10"_s;
-    }
-    compensated.removeDuplicates();
-    return steps;
-}
-
-// The flag actions a Brenn game writes a flag with.
-bool WritesFlag(const QString &name)
-{
-    static const QSet<QString> writes{u"SET"_s, u"CLEAR"_s, u"PLUS"_s, u"MINUS"_s, u"LET"_s};
-    return writes.contains(name);
-}
-
-// The entries of the response table that set the turn count (flags 31 and
-// 32) themselves: the Orv rules then see no new turn by the count, so each
-// such write is followed by `SET mark`, which tells process 2 that a
-// sentence played. The entries are named in `named`.
-void MarkTurnWrites(core::Connection &db, OrvRulesConversion &c, const CondactKinds &kinds, const QString &mark,
-                    QStringList &named)
-{
-    for (const auto &row : db.query(u"SELECT canum, estype, w1, w2, condacts FROM ProcessTables WHERE estype >= 0 "
-                                    u"ORDER BY estype, w1num, w2num, canum"_s)
-                               .rows) {
-        const int canum = row[0].toInt();
-        if (c.leftOut.contains(canum))
-            continue;
-        QStringList t = c.rewritten.value(canum, row[4].toString()).split(u' ', Qt::SkipEmptyParts);
-        bool writes = false;
-        for (qsizetype i = 0; i < t.size();) {
-            const QString name = t.at(i).toUpper();
-            const int count = kinds.value(name).count;
-            const QString flag = i + 1 < t.size() ? t.at(i + 1) : QString();
-            i += 1 + count;
-            if (!WritesFlag(name) || (flag != u"31"_s && flag != u"32"_s))
-                continue;
-            writes = true;
-            if (row[1].toInt() == 0 && !mark.isEmpty()) {
-                t.insert(std::min(i, t.size()), u"SET"_s);
-                t.insert(std::min(i + 1, t.size()), mark);
-                i += 2;
-            }
-        }
-        if (!writes)
-            continue;
-        named << u"entry "_s + row[0].toString() + u" "_s + row[2].toString() + u" "_s + row[3].toString()
-                     + u" (process "_s + row[1].toString() + u")"_s;
-        if (row[1].toInt() == 0 && !mark.isEmpty())
-            c.rewritten.insert(canum, t.join(u' '));
-    }
 }
 
 // The entries `canums` left out of the written game, each as a change
@@ -359,91 +286,19 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes, const TextLeftOut
              u"AT "_s + QString::number(e.location) + u" GOTO "_s + QString::number(e.destination) + u" DESC"_s});
         ++exitEntries;
     }
-    // The Brenn rules run process 1 after every description and after every
-    // sentence that gave none; the Orv rules run process 1 after every
-    // description, and process 2 at the start of every input and after every
-    // sentence. Process 1 is written as process 3, which process 1 calls, and
-    // process 2 calls it after a sentence that gave no description. Three
-    // flags the game never names keep the count: the turn process 2 last ran
-    // at, a new turn seen, and a run of process 3 from process 1.
-    const bool statusEntries =
-        db.scalar(u"SELECT count(*) FROM ProcessTables WHERE estype = 1 AND canum >= 0"_s).toInt() > 0;
+    // Flags the game never names, for the added entries (see
+    // ConvertObjectActions and ConvertStatusCycle).
     const bool objects = db.scalar(u"SELECT count(*) FROM Objects"_s).toInt() > 0;
     std::vector<int> spare;
-    for (int f = kHighestSpareFlag; f >= kLowestSpareFlag && spare.size() < 7; --f)
+    for (int f = kHighestSpareFlag; f >= kLowestSpareFlag && spare.size() < 8; --f)
         if (!named.contains(f))
             spare.push_back(f);
-    const bool guarded = statusEntries && spare.size() >= 3;
-    const QString lastTurn = guarded ? QString::number(spare[0]) : QString();
-    const QString newTurn = guarded ? QString::number(spare[1]) : QString();
-    const QString ranAfterDescription = guarded ? QString::number(spare[2]) : QString();
     // Left out so far: the entries whose first word is also a noun.
     const QSet<int> nounLeftOut = c.leftOut;
     const orvrules::ObjectActions objectActions = orvrules::ConvertObjectActions(
         db, c, kinds, spare.size() >= 4 ? spare[3] : -1, spare.size() >= 7 ? spare[6] : -1);
-    // Where the response table sets the turn count itself, a flag marks
-    // the write, and another keeps the count at the start of the input: the
-    // Brenn rules count the turn's flags down only when it changed.
-    QStringList turnWrites;
-    const QString turnSet = guarded && spare.size() >= 6 ? QString::number(spare[5]) : QString();
-    MarkTurnWrites(db, c, kinds, turnSet, turnWrites);
-    const QString inputTurn = !turnSet.isEmpty() && !turnWrites.isEmpty() ? QString::number(spare[4]) : QString();
-    const QString status = QString::number(c.processOf(1));
-    const auto leading = [&c](int process, const QString &condacts) {
-        c.added.push_back({process, u"*"_s, u"*"_s, 1, 1, condacts, true});
-    };
-    // The objects at the location after its description, when it is lit,
-    // before anything process 1 says.
-    if (objects) {
-        leading(1, u"ZERO 0 LISTOBJ"_s);
-        leading(1, u"NOTZERO 0 PRESENT 0 LISTOBJ"_s);
-    }
-    QStringList compensated;
-    if (statusEntries && !guarded) {
-        leading(1, u"PROCESS "_s + status);
-        leading(2, u"PROCESS "_s + status);
-    } else if (guarded) {
-        leading(1, u"SET "_s + ranAfterDescription);
-        leading(1, u"PROCESS "_s + status);
-        leading(2, u"NOTSAME 31 "_s + lastTurn + u" COPYFF 31 "_s + lastTurn + u" SET "_s + newTurn);
-        if (!inputTurn.isEmpty())
-            leading(2, u"NOTZERO "_s + turnSet + u" SET "_s + newTurn);
-        // The run at the start of an input (no new turn, no verb yet, no
-        // description: not the run of the game's start, which no count-down
-        // follows): the Orv rules count down the turn's flags after it once
-        // more than the Brenn rules would, so a game that reads them gets
-        // that step back.
-        const QString atInput = u"ZERO "_s + newTurn + u" ZERO "_s + ranAfterDescription + u" EQ 33 255"_s;
-        const QStringList back = CountDownSteps(named, objects, compensated);
-        if (!inputTurn.isEmpty() && !back.isEmpty())
-            leading(2, atInput + u" COPYFF 31 "_s + inputTurn);
-        for (const QString &step : back)
-            leading(2, atInput + step);
-        leading(2, u"NOTZERO "_s + newTurn + u" CLEAR "_s + newTurn + u" ZERO "_s + ranAfterDescription + u" PROCESS "_s
-                       + status);
-        // A sentence after which the game set the turn count back where the
-        // input found it: the Brenn rules count nothing down.
-        if (!inputTurn.isEmpty()) {
-            for (const QString &step : back)
-                leading(2, u"NOTZERO "_s + turnSet + u" SAME 31 "_s + inputTurn + step);
-            leading(2, u"CLEAR "_s + turnSet);
-        }
-        leading(2, u"CLEAR "_s + ranAfterDescription);
-        // Again after the run, which may set the turn flag itself.
-        leading(2, u"COPYFF 31 "_s + lastTurn);
-    }
-    // A wait for the player in process 1: under the Orv rules the answer
-    // continues the called process and then the turn as after the response
-    // table, where the Brenn rules go on with process 1 and the next sentence.
-    QStringList statusWaits;
-    if (statusEntries) {
-        static const QRegularExpression wait(u"(^| )(ANYKEY|QUIT|END)( |$)"_s, QRegularExpression::CaseInsensitiveOption);
-        for (const auto &r : db.query(u"SELECT canum, w1, w2, condacts FROM ProcessTables WHERE estype = 1 "
-                                      u"ORDER BY w1num, w2num, canum"_s)
-                                 .rows)
-            if (r[3].toString().contains(wait))
-                statusWaits << u"entry "_s + r[0].toString() + u" "_s + r[1].toString() + u" "_s + r[2].toString();
-    }
+    const orvrules::StatusCycle statusCycle =
+        orvrules::ConvertStatusCycle(db, c, {kinds, named, objects, spare, objectActions.nextTable});
     std::stable_sort(c.added.begin(), c.added.end(),
                      [](const ConvertedEntry &a, const ConvertedEntry &b) { return PlaceOf(a) < PlaceOf(b); });
 
@@ -483,33 +338,8 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes, const TextLeftOut
         c.report
             << u"  - process 1 gets two entries, ahead of its own entries, that list the objects at a lit location "_s
                u"(LISTOBJ) after its description"_s;
-    if (statusEntries)
-        c.report << u"  - process 1, which the Brenn rules run after every description and after every sentence that "_s
-                    u"gave none, written as process "_s
-                        + status
-                        + u", which process 1 calls after a description and process 2 after such a sentence; "_s
-                          u"processes 2 and up move two up"_s;
-    if (guarded)
-        c.report << u"  - flags "_s + lastTurn + u", "_s + newTurn + u" and "_s + ranAfterDescription
-                        + u", which the game does not use, added to call it only where the Brenn rules run it"_s
-                        + (compensated.isEmpty() ? QString()
-                                                 : u"; flag(s) "_s + compensated.join(u", "_s)
-                                                       + u" counted down once a sentence as under the Brenn rules"_s);
-    else if (statusEntries)
-        c.report
-            << u"  - no three flags left free to call it only where the Brenn rules run it: process 2 also calls "_s
-               u"it at the start of every input and after a description"_s;
-    if (!turnSet.isEmpty())
-        say(u"setting the turn count (flag 31 or 32) themselves, each write in the response table followed by SET "_s
-                + turnSet
-                + u", so that the status table runs after the sentence and the turn's flags count down as under the "_s
-                  u"Brenn rules (a write in the status table alone is not marked, and may leave the turn's flags "_s
-                  u"counted down once more than under the Brenn rules): "_s,
-            turnWrites);
-    else
-        say(u"setting the turn count (flag 31 or 32) themselves, which the Orv rules may then not see as a new turn, "_s
-            u"so the status table may not run after the sentence: "_s,
-            turnWrites);
+    c.report << statusCycle.lines;
+    orvrules::NameTurnCountStopped(db, c, kinds);
     QStringList unread;
     for (const auto &r :
          db.query(u"SELECT Word FROM Vocabulary WHERE voctypen IN (5, 6) ORDER BY voctypen, vocnum, Word"_s).rows)
@@ -533,10 +363,6 @@ OrvRulesConversion ConvertToOrvRules(bool wordsOfSeveralTypes, const TextLeftOut
     for (ConversionChange &change : c.changes)
         if (change.kind == ConversionKind::ObjectActionCalled && !objectActions.tables.isEmpty())
             change.line = c.report.size() - 1;
-    say(u"waiting for the player in process 1 (ANYKEY, QUIT or END), whose answer the Orv rules follow with the rest "_s
-        u"of the called process and then go on as after the response table, so the turn of the answer may play "_s
-        u"otherwise: "_s,
-        statusWaits);
     say(u"answered otherwise under the Orv rules, their DROP, WEAR or REMOVE naming an object the game does not "_s
         u"have, which is written as it stands: "_s,
         objectActions.unknownObjects);

@@ -91,6 +91,13 @@ enum class ConversionKind {
     // An exit that cannot be followed under the Orv rules: item "location 3
     // PASSAGE", before and after the location's exits.
     ExitLost,
+    // An entry that shows or reads the turn count (flag 31), which stops at
+    // 999 under the Orv rules where the Brenn rules count on: item "entry 13
+    // TURN _ (process 0)", before its words ("TURN _"), after its process
+    // ("0"). No rows: the rules the read-back plays under, not a row,
+    // change its answer, so its line is the reason of a change of type on a
+    // turn that runs the entry.
+    TurnCountStopped,
 };
 // A change as data. `line` is the report's line that names it. To prove
 // what it causes, a replay applies it: `onAdventure` changes rows of the
@@ -214,10 +221,11 @@ struct OrvRulesConversion
                || std::any_of(added.begin(), added.end(),
                               [](const ConvertedEntry &e) { return e.w1num == 1 || e.w2num == 1; });
     }
-    // The process an entry of process `estype` is written to: processes 1
-    // and 2 run what makes the adventure's process 1 run where the Brenn
-    // rules run it, so processes 1 and up move two up.
-    int processOf(int estype) const { return active && estype >= 1 ? estype + 2 : estype; }
+    // The process an entry of process `estype` is written to: the status
+    // table stays process 1, which the Orv rules run after a description;
+    // process 2 calls it after a sentence that gave none, so processes 2
+    // and up move one up.
+    int processOf(int estype) const { return active && estype >= 2 ? estype + 1 : estype; }
     // Whether a vocabulary row of `number` and `type` is also written as a
     // verb of its number: under the Brenn rules a sentence's first word is
     // its verb whatever its type, and the Orv rules take a word that is a

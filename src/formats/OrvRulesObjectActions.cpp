@@ -18,9 +18,9 @@ namespace {
 
 // The highest process table the Orv rules hold.
 constexpr int kHighestTable = 255;
-// Processes 1 and 2 hold what the conversion adds of its own, 3 the
-// adventure's process 1: the first free one after them.
-constexpr int kFirstActionTable = 4;
+// Process 1 is the adventure's process 1, 2 holds what the conversion adds
+// of its own: the first free one after them.
+constexpr int kFirstActionTable = 3;
 
 bool IsObjectAction(const QString &name)
 {
@@ -127,6 +127,10 @@ public:
         return QString::number(first) + (last > first ? u" to "_s + QString::number(last) : QString());
     }
 
+    // The first process after the game's own and those of the actions, or
+    // -1 when the Orv rules hold none.
+    int nextFree() const { return m_next > kHighestTable ? -1 : m_next; }
+
 private:
     int tableFor(const QString &action)
     {
@@ -187,6 +191,7 @@ ObjectActions ConvertObjectActions(core::Connection &db, OrvRulesConversion &c, 
         c.followers.insert(canum, after);
     }
     out.tables = tables.addProcesses(c);
+    out.nextTable = tables.nextFree();
     return out;
 }
 

@@ -237,6 +237,32 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
         cause.onAdventure.insert(cause.onAdventure.end(), c.onAdventure.begin(), c.onAdventure.end());
         cause.undoOnReadBack.insert(cause.undoOnReadBack.end(), c.undoOnReadBack.begin(), c.undoOnReadBack.end());
     }
+    // The turn count the Orv rules stop at 999: no row, but the reason of
+    // the change of type on a turn that runs an entry that shows or reads
+    // it (one of the status table's runs on every turn).
+    std::map<qsizetype, std::vector<QStringList>> counted;
+    for (const formats::ConversionChange &c : conversion.changes)
+        if (c.kind == formats::ConversionKind::TurnCountStopped && c.line >= 0 && c.line < conversion.report.size()) {
+            QStringList words = c.before.split(u' ', Qt::SkipEmptyParts);
+            words.removeAll(u"_"_s);
+            words.removeAll(u"*"_s);
+            for (QString &w : words)
+                w = w.toUpper();
+            counted[c.line].push_back(c.after == u"0"_s ? words : QStringList());
+        }
+    for (auto &[line, entries] : counted) {
+        walkthrough::Cause &cause = lines[line];
+        cause.line = conversion.report.at(line).trimmed();
+        cause.reason = true;
+        cause.namesInput = [entries = std::move(entries)](const QString &input) {
+            const QStringList typed = TypedWords(input);
+            return std::any_of(entries.begin(), entries.end(), [&typed](const QStringList &words) {
+                return std::all_of(words.begin(), words.end(), [&typed](const QString &w) {
+                    return std::any_of(typed.begin(), typed.end(), [&w](const QString &t) { return TypedAs(t, w); });
+                });
+            });
+        };
+    }
     // A noun the format keeps a noun only is read otherwise at the start of
     // a sentence under the Orv rules, whatever is written: the line saying
     // so is the reason of the change of type on a turn that begins a

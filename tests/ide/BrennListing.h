@@ -176,7 +176,7 @@ inline walkthrough::Walkthrough Typed(const QStringList &commands)
     walkthrough::Walkthrough walk;
     walk.handWritten = true;
     for (const QString &c : commands)
-        walk.steps.push_back({walkthrough::StepKind::Command, c, {}, false, 0, {}});
+        walk.steps.push_back({walkthrough::StepKind::Command, c, {}, false, 0, {}, {}});
     return walk;
 }
 

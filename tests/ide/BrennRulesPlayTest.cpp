@@ -97,7 +97,8 @@ TEST_F(BrennRulesPlay, TimersTurnCountPronounsAndConjunctionsPlayAlike)
         SCOPED_TRACE(format.toStdString());
         const ReadBack back = readBack(game, format, file);
         EXPECT_TRUE(back.report.contains(u"written as verbs"_s) || back.report.contains(u"also written as a verb"_s));
-        EXPECT_TRUE(back.report.contains(u"(process 0): entry "_s) || back.report.contains(u"BACK _ (process 0)"_s))
+        EXPECT_TRUE(back.report.contains(u"so that process 2 knows a sentence was played whatever the game writes "_s
+                                         u"to the turn count"_s))
             << back.report.toStdString();
         const test::PlayComparison compared = test::ComparePlay(game, back.path, commands, back.causes, back.report);
         EXPECT_TRUE(compared.failure.isEmpty()) << compared.failure.toStdString();
@@ -463,7 +464,7 @@ TEST_F(BrennRulesPlay, TwoHundredAndFiftyFiveGarmentsDropWearAndRemoveAlike)
          {std::pair{u"UnOrv"_s, u"wardrobe.orx"_s}, std::pair{u"PCORV"_s, u"wardrobe.sce"_s}}) {
         SCOPED_TRACE(format.toStdString());
         const auto [back, report, causes] = readBack(game, format, file);
-        EXPECT_TRUE(report.contains(u"DROP, WEAR and REMOVE written as calls of process(es) 4 to 6"_s))
+        EXPECT_TRUE(report.contains(u"DROP, WEAR and REMOVE written as calls of process(es) 3 to 5"_s))
             << report.toStdString();
         EXPECT_FALSE(report.contains(u"answered otherwise under the Orv rules"_s)) << report.toStdString();
         EXPECT_FALSE(report.contains(u"left out, no process"_s)) << report.toStdString();
