@@ -74,6 +74,11 @@ bool TakesLineBreaks(QStringView table, QStringView column)
     return false;
 }
 
+bool KeepsTypedLineEnds(QStringView table, QStringView column)
+{
+    return TakesTags(table, column) && !TakesLineBreaks(table, column);
+}
+
 QString LetterOeRefusal(const QString &what)
 {
     return u"The letter \u0152 cannot be kept in "_s + what
@@ -107,7 +112,13 @@ QString LettersAsEntered(QStringView table, QStringView column, const QString &t
 QString TypedTextAsStored(QStringView table, QStringView column, const QString &typed)
 {
     const QString out = LettersAsEntered(table, column, typed);
-    return TakesLineBreaks(table, column) ? NormalizeNewlines(out) : out;
+    if (TakesLineBreaks(table, column))
+        return NormalizeNewlines(out);
+    // One form of line end, the one the export file's reader gives back:
+    // a box hands on LF, a file or an older store CR LF or CR.
+    if (KeepsTypedLineEnds(table, column) && (out.contains(u'\n') || out.contains(u'\r')))
+        return QString(out).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
+    return out;
 }
 
 QVariant WithStoredLetterRule(QStringView table, QStringView column, const QVariant &value)

@@ -24,6 +24,11 @@ bool TakesTags(QStringView table, QStringView column);
 // short description, whose line ends are kept as typed).
 bool TakesLineBreaks(QStringView table, QStringView column);
 
+// Whether `column` of `table` is a text of several lines whose line ends are
+// kept as typed rather than as the stored mark (the author, a location's
+// short description): they are stored as CR LF.
+bool KeepsTypedLineEnds(QStringView table, QStringView column);
+
 // The refusal of the letter in `what` ("this description", "the field word").
 QString LetterOeRefusal(const QString &what);
 
@@ -35,7 +40,8 @@ QString LetterOeProblem(QStringView table, QStringView column, QStringView typed
 // A typed text (or a line of a file) as `column` of `table` stores it: each
 // letter Œ its tag where the text takes tags, and a refusal (OrvixError)
 // where it takes none; then, in a text that takes line breaks, each line end
-// (CR LF, CR or LF) the stored mark. Line ends elsewhere are kept.
+// (CR LF, CR or LF) the stored mark, and in a text that keeps its typed line
+// ends each one CR LF. Line ends elsewhere are kept.
 QString TypedTextAsStored(QStringView table, QStringView column, const QString &typed);
 
 // The same rule for a value that enters `column` of `table` already in the

@@ -532,7 +532,9 @@ void Reader::run()
             QString name;
             const QString text = derived(field, value, name);
             setValue(name, text);
-        } else if (f.code == 4) {
+        } else if (f.code == 4 || (f.code == 2 && core::KeepsTypedLineEnds(m_tableName, f.name))) {
+            // The writer puts each line end of such a text (the author) as
+            // <CR>, so that the value stays on its line: it comes back a line end.
             storeText(f.name, value);
         }
         // An entry number past the column's limit is refused once its row

@@ -8,10 +8,13 @@
 #include "VerifierText.h"
 
 #include "adventure/CondActText.h"
+#include "editors/AdventureSettings.h"
 #include "editors/EntryRow.h"
+#include "editors/LocationEditing.h"
 #include "editors/ProcessEntryEditing.h"
 #include "editors/VocabularyEntry.h"
 #include "engine/EngineState.h"
+#include "ide/AdventureFiles.h"
 #include "ide/EntryCommands.h"
 #include "ide/ImportExportRun.h"
 #include "ide/ToolCommands.h"
@@ -185,6 +188,36 @@ TEST_F(EditorsExport, FlagsTheTypeHoldsGoOutReadBackAndPlay)
         harness.type(u"EXAMINE LAMP"_s);
         EXPECT_EQ(engine::engineState().flag(flag), value) << game.toStdString();
     }
+}
+
+// A text of several lines whose line ends are kept as typed (the author on
+// the About page, a location's short description), stored by its editor,
+// comes back from the program's export file byte for byte.
+TEST_F(EditorsExport, TypedLinesOfTheAuthorAndAShortDescriptionComeBackFromTheExportFile)
+{
+    create(u"Orvix"_s, u"Lines.tqx"_s);
+    editors::AdventureSettingsRow about = editors::ReadAdventureSettings();
+    about.Author = u"Ann Author\nSecond line"_s;
+    editors::StoreAdventureSettings(about, false);
+    {
+        editors::EntryRow row;
+        editors::LocationEditing location(row);
+        location.load(1);
+        location.shortDescription = u"The storeroom.\nShelves."_s;
+        location.changed = true;
+        ASSERT_TRUE(location.update());
+    }
+    const QString author = scalar(u"SELECT author FROM Adventure"_s).toString();
+    const QString shortDescription = scalar(u"SELECT locshortdesc FROM Locations WHERE locnum = 1"_s).toString();
+    ASSERT_TRUE(author.contains(u"Second line"_s)) << author.toStdString();
+    ASSERT_TRUE(shortDescription.contains(u"Shelves."_s)) << shortDescription.toStdString();
+    QString status;
+    const QString back = exportAndImport(u"Orvix"_s, u"Lines"_s, &status);
+    EXPECT_FALSE(status.contains(u"settings change"_s)) << status.toStdString();
+    ASSERT_TRUE(ide::OpenAdventure(back).ok);
+    EXPECT_EQ(scalar(u"SELECT author FROM Adventure"_s).toString(), author);
+    EXPECT_EQ(scalar(u"SELECT locshortdesc FROM Locations WHERE locnum = 1"_s).toString(), shortDescription);
+    core::CloseDatabase();
 }
 
 TEST_F(EditorsExport, AWordDeletedWhileASynonymStaysLeavesEveryExportReadable)
