@@ -498,7 +498,9 @@ namespace {
 // that one sentence is played per input; INVENTORY typed whole, which the
 // Orv rules read as INVEN and so move the player west, by lines that name
 // INVE. No other line stands beside them but those of the rows the type
-// applies. DROP ROPES, which no five-letter form finds, is the words of four
+// applies (the conversion's, which converting the copy applies, and the
+// messages the reading adds, without which the converted copy does not
+// play). DROP ROPES, which no five-letter form finds, is the words of four
 // letters' doing, not the entries' written for the Orv rules (DROP ROPE
 // plays alike).
 TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
@@ -525,7 +527,7 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
         // Beside the type, the lines of the rows it applies besides.
         const auto typesRows = [](const QString &line) {
             return line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"system messages the reading adds"_s)
-                   || line.contains(u"process tables the reading adds"_s);
+                   || line.startsWith(u"  - "_s);
         };
         // SACKS is a form the read-back holds: the words of four letters
         // are no reason of this turn.
@@ -703,3 +705,4 @@ TEST_F(SmallestCause, FollowsFromTheTurnTheGamesStatesParted)
 }
 
 } // namespace
+
