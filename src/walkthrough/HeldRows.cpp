@@ -145,12 +145,26 @@ std::vector<HeldRows::Held> HeldRows::changes(const std::vector<core::RowChange>
         if (!everything && !word)
             continue;
         const QString id = identity(r);
+        if (word) {
+            // A word read back as another text (cut) is that other word
+            // there: both are made to hold what the read-back holds.
+            const QVariant number = r.key.value(u"vocnum"_s);
+            QStringList texts{r.key.value(u"word"_s).toString()};
+            if (r.after.contains(u"word"_s))
+                texts << r.after.value(u"word"_s).toString();
+            for (const QString &text : texts) {
+                const QString one = u"vocabulary|"_s + text + u'|' + number.toString();
+                if (!done.contains(one)) {
+                    done.insert(one);
+                    this->word(one, text, number, out);
+                }
+            }
+            continue;
+        }
         if (id.isEmpty() || done.contains(id))
             continue;
         done.insert(id);
-        if (word)
-            this->word(id, r, out);
-        else if (Is(r.table, u"processtables"))
+        if (Is(r.table, u"processtables"))
             entry(id, id.section(u'|', 1).toLongLong(), out);
         else
             row(id, r, out);
@@ -158,9 +172,8 @@ std::vector<HeldRows::Held> HeldRows::changes(const std::vector<core::RowChange>
     return out;
 }
 
-void HeldRows::word(const QString &id, const core::RowChange &named, std::vector<Held> &out)
+void HeldRows::word(const QString &id, const QString &text, const QVariant &number, std::vector<Held> &out)
 {
-    const QVariant text = named.key.value(u"word"_s), number = named.key.value(u"vocnum"_s);
     const auto typesOn = [&](core::Connection &db) {
         std::map<int, QVariant> types;
         for (const auto &r : db.query(u"SELECT voctypen, voctype FROM Vocabulary WHERE Word = ? AND vocnum = ?"_s,

@@ -54,7 +54,7 @@ public:
     std::vector<Held> changes(const std::vector<core::RowChange> &named, bool everything);
 
 private:
-    void word(const QString &id, const core::RowChange &named, std::vector<Held> &out);
+    void word(const QString &id, const QString &text, const QVariant &number, std::vector<Held> &out);
     void entry(const QString &id, qint64 canum, std::vector<Held> &out);
     void row(const QString &id, const core::RowChange &named, std::vector<Held> &out);
 

@@ -218,6 +218,14 @@ bool HoldAsReadBack(core::Connection &db, core::Connection &back, const core::Ro
                     const walkthrough::GameConversion *conversion, QString *error)
 {
     const QString table = change.table.toLower();
+    // A word read back as another text is that text there too.
+    if (table == u"vocabulary"_s && change.after.contains(u"word"_s)
+        && change.after.value(u"word"_s) != change.key.value(u"word"_s)) {
+        core::RowChange other{change.table, change.key, {}, {{u"voctype"_s, QVariant()}}};
+        other.key[u"word"_s] = change.after.value(u"word"_s);
+        if (!HoldAsReadBack(db, back, other, conversion, error))
+            return false;
+    }
     const auto quoted = [](const QString &name) { return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"'; };
     QStringList where;
     QVariantList keyValues;
@@ -442,8 +450,10 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
                 }
                 continue;
             }
-            if (v.kind == walkthrough::Verdict::Kind::Unexplained)
-                ++unexplained;
+            // Each named, for the long run's account of what stays unexplained.
+            if (v.kind == walkthrough::Verdict::Kind::Unexplained && ++unexplained)
+                std::cout << g.type << " seed " << g.seed << " " << format.toStdString() << " turn " << t << ": "
+                          << said.substr(0, 700) << std::endl;
             if (v.kind != walkthrough::Verdict::Kind::Explained)
                 continue;
             ++explained;
