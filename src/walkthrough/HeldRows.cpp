@@ -1,6 +1,7 @@
 #include "HeldRows.h"
 
 #include "core/Connection.h"
+#include "core/Error.h"
 
 #include <QStringList>
 
@@ -38,30 +39,13 @@ QStringList Shared(core::Connection &copy, core::Connection &back, const QString
     return out;
 }
 
-// The row of `table` that `key` finds on `db`, its `columns`; none when
-// there is no such row.
-std::optional<QVariantMap> RowOf(core::Connection &db, const QString &table, const QVariantMap &key,
-                                 const QStringList &columns)
+// The value of column `column` (any case) in `row`; none when it has none.
+QVariant ValueOf(const QVariantMap &row, const QString &column)
 {
-    QStringList names, where;
-    QVariantList values;
-    for (const QString &c : columns)
-        names << core::QuoteIdentifier(c);
-    for (auto it = key.cbegin(); it != key.cend(); ++it) {
-        where << core::QuoteIdentifier(it.key()) + u" = ?"_s;
-        values << it.value();
-    }
-    const core::QueryResult r = db.query(u"SELECT "_s + (names.isEmpty() ? u"1"_s : names.join(u", "_s)) + u" FROM "_s
-                                             + core::QuoteIdentifier(table)
-                                             + (where.isEmpty() ? QString() : u" WHERE "_s + where.join(u" AND "_s))
-                                             + u" LIMIT 1"_s,
-                                         values);
-    if (r.rows.empty())
-        return std::nullopt;
-    QVariantMap out;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        out.insert(columns[i], r.rows.front()[size_t(i)]);
-    return out;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
 }
 
 // The change that makes the row of `key` hold on the copy what it holds on
@@ -105,6 +89,24 @@ std::optional<core::RowChange> ToHeld(const QString &table, const QVariantMap &k
 HeldRows::HeldRows(core::Connection &copy, core::Connection &readBack, std::function<std::optional<qint64>(qint64)> entryOf)
     : m_copy(copy), m_back(readBack), m_entryOf(std::move(entryOf))
 {
+    // The copies are the proof's own: each row is found by an index, not
+    // by a pass over thousands of entries.
+    for (core::Connection *db : {&m_copy, &m_back}) {
+        try {
+            db->execute(u"CREATE INDEX IF NOT EXISTS orvix_held_entries ON ProcessTables (canum)"_s);
+            db->execute(u"CREATE INDEX IF NOT EXISTS orvix_held_words ON Vocabulary (Word, vocnum)"_s);
+        } catch (const core::OrvixError &) {
+            // Slower, not otherwise.
+        }
+    }
+}
+
+QStringList HeldRows::shared(const QString &table)
+{
+    const QString key = table.toLower();
+    if (const auto found = m_shared.constFind(key); found != m_shared.cend())
+        return *found;
+    return *m_shared.insert(key, Shared(m_copy, m_back, table, {}));
 }
 
 QString HeldRows::identity(const core::RowChange &change) const
@@ -140,6 +142,7 @@ std::vector<HeldRows::Held> HeldRows::changes(const std::vector<core::RowChange>
 {
     std::vector<Held> out;
     QSet<QString> done;
+    std::vector<std::pair<QString, qint64>> entries; // read together, after
     for (const core::RowChange &r : named) {
         const bool word = Is(r.table, u"vocabulary");
         if (!everything && !word)
@@ -165,10 +168,12 @@ std::vector<HeldRows::Held> HeldRows::changes(const std::vector<core::RowChange>
             continue;
         done.insert(id);
         if (Is(r.table, u"processtables"))
-            entry(id, id.section(u'|', 1).toLongLong(), out);
+            entries.emplace_back(id, id.section(u'|', 1).toLongLong());
         else
             row(id, r, out);
     }
+    if (!entries.empty())
+        this->entries(entries, out);
     return out;
 }
 
@@ -195,38 +200,109 @@ void HeldRows::word(const QString &id, const QString &text, const QVariant &numb
                             {{u"voctype"_s, name}}}});
 }
 
-void HeldRows::entry(const QString &id, qint64 canum, std::vector<Held> &out)
+void HeldRows::entries(const std::vector<std::pair<QString, qint64>> &named, std::vector<Held> &out)
 {
-    const QStringList columns = Shared(m_copy, m_back, u"ProcessTables"_s, {});
-    const QVariantMap key{{u"canum"_s, canum}};
-    QStringList others = columns;
+    QStringList others = shared(u"ProcessTables"_s);
     others.removeIf([](const QString &c) { return c.compare(u"canum"_s, Qt::CaseInsensitive) == 0; });
-    const QVariantMap found{{u"canum"_s, canum}};
-    if (const auto change = ToHeld(u"processtables"_s, key, RowOf(m_copy, u"ProcessTables"_s, found, others),
-                                   RowOf(m_back, u"ProcessTables"_s, found, others)))
-        out.push_back({id, id, *change});
+    QStringList names;
+    for (const QString &c : others)
+        names << core::QuoteIdentifier(c);
+    // The rows of the entries named, on each game, by their index, a few
+    // hundred at a time: a line may name thousands of entries.
+    std::vector<qint64> wanted;
+    for (const auto &[id, canum] : named)
+        wanted.push_back(canum);
+    constexpr std::size_t kAtOnce = 400;
+    const auto rowsOn = [&](core::Connection &db) {
+        QHash<qint64, QVariantMap> rows;
+        for (std::size_t from = 0; from < wanted.size(); from += kAtOnce) {
+            const std::size_t count = std::min(kAtOnce, wanted.size() - from);
+            const QVariantList values(wanted.begin() + std::ptrdiff_t(from),
+                                      wanted.begin() + std::ptrdiff_t(from + count));
+            QStringList marks;
+            marks.fill(u"?"_s, qsizetype(count));
+            db.forEachRow(u"SELECT canum, "_s + names.join(u", "_s) + u" FROM ProcessTables WHERE canum IN ("_s
+                              + marks.join(u", "_s) + u')',
+                          values, [&](const std::vector<QVariant> &r) {
+                              const qint64 canum = r[0].toLongLong();
+                              if (rows.contains(canum))
+                                  return;
+                              QVariantMap &row = rows[canum];
+                              for (qsizetype i = 0; i < others.size(); ++i)
+                                  row.insert(others[i], r[size_t(i) + 1]);
+                          });
+        }
+        return rows;
+    };
+    const QHash<qint64, QVariantMap> mine = rowsOn(m_copy), theirs = rowsOn(m_back);
+    for (const auto &[id, canum] : named) {
+        const auto a = mine.constFind(canum), b = theirs.constFind(canum);
+        if (const auto change = ToHeld(u"processtables"_s, {{u"canum"_s, canum}},
+                                       a == mine.cend() ? std::nullopt : std::optional(*a),
+                                       b == theirs.cend() ? std::nullopt : std::optional(*b)))
+            out.push_back({id, id, *change});
+    }
+}
+
+const QHash<QString, QVariantMap> &HeldRows::rowsBy(bool back, const QString &table, const QStringList &keys)
+{
+    const QString cached = (back ? u"b|"_s : u"c|"_s) + table.toLower() + u'|' + keys.join(u',').toLower();
+    if (const auto found = m_rows.constFind(cached); found != m_rows.cend())
+        return *found;
+    // Read once, whole: the tables a line names row by row are the small
+    // ones (texts, objects, settings), each read once however many it names.
+    QHash<QString, QVariantMap> rows;
+    const QStringList columns = shared(table);
+    QStringList names;
+    for (const QString &c : columns)
+        names << core::QuoteIdentifier(c);
+    core::Connection &db = back ? m_back : m_copy;
+    if (!names.isEmpty())
+        db.forEachRow(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + core::QuoteIdentifier(table), {},
+                      [&](const std::vector<QVariant> &r) {
+                          QVariantMap row;
+                          for (qsizetype i = 0; i < columns.size(); ++i)
+                              row.insert(columns[i], r[size_t(i)]);
+                          QStringList key;
+                          for (const QString &k : keys)
+                              key << ValueOf(row, k).toString();
+                          rows.insert(key.join(u'|'), row);
+                      });
+    return *m_rows.insert(cached, rows);
 }
 
 void HeldRows::row(const QString &id, const core::RowChange &named, std::vector<Held> &out)
 {
-    if (!m_copy.hasTable(named.table) || !m_back.hasTable(named.table))
-        return;
+    if (shared(named.table).isEmpty())
+        return; // a table one game lacks
     // The columns the line names; a row it adds or removes, whole.
     QStringList wanted;
     if (!named.before.isEmpty() && !named.after.isEmpty())
         for (const QVariantMap *side : {&named.before, &named.after})
             for (auto it = side->cbegin(); it != side->cend(); ++it)
                 wanted << it.key();
-    QStringList columns = Shared(m_copy, m_back, named.table, wanted);
-    columns.removeIf([&named](const QString &c) {
-        return std::any_of(named.key.keyBegin(), named.key.keyEnd(),
-                           [&c](const QString &k) { return k.compare(c, Qt::CaseInsensitive) == 0; });
-    });
+    const QStringList keys = named.key.keys();
+    QStringList columns = shared(named.table);
+    if (!wanted.isEmpty())
+        columns.removeIf([&wanted](const QString &c) { return !wanted.contains(c, Qt::CaseInsensitive); });
+    columns.removeIf([&keys](const QString &c) { return keys.contains(c, Qt::CaseInsensitive); });
     if (columns.isEmpty() && !wanted.isEmpty())
         return;
-    const auto mine = RowOf(m_copy, named.table, named.key, columns);
-    const auto theirs = RowOf(m_back, named.table, named.key, columns);
-    if (const auto change = ToHeld(named.table, named.key, mine, theirs))
+    QStringList key;
+    for (const QString &k : keys)
+        key << named.key.value(k).toString();
+    // The row as each game holds it, of the columns named.
+    const auto held = [&](bool back) -> std::optional<QVariantMap> {
+        const QHash<QString, QVariantMap> &rows = rowsBy(back, named.table, keys);
+        const auto found = rows.constFind(key.join(u'|'));
+        if (found == rows.cend())
+            return std::nullopt;
+        QVariantMap out;
+        for (const QString &c : columns)
+            out.insert(c, ValueOf(*found, c));
+        return out;
+    };
+    if (const auto change = ToHeld(named.table, named.key, held(false), held(true)))
         out.push_back({id, id, *change});
 }
 

@@ -11,11 +11,14 @@
 
 #include "core/RowChanges.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvix::core {
@@ -55,10 +58,18 @@ public:
 
 private:
     void word(const QString &id, const QString &text, const QVariant &number, std::vector<Held> &out);
-    void entry(const QString &id, qint64 canum, std::vector<Held> &out);
+    void entries(const std::vector<std::pair<QString, qint64>> &named, std::vector<Held> &out);
     void row(const QString &id, const core::RowChange &named, std::vector<Held> &out);
 
+    // The columns of `table` both games hold, as the copy spells them.
+    QStringList shared(const QString &table);
+    // The rows of `table` on the read-back (`back`) or the copy, each of
+    // those columns, by the values of `keys` joined by "|".
+    const QHash<QString, QVariantMap> &rowsBy(bool back, const QString &table, const QStringList &keys);
+
     core::Connection &m_copy, &m_back;
+    QHash<QString, QStringList> m_shared; // by table, lower case
+    QHash<QString, QHash<QString, QVariantMap>> m_rows; // rowsBy, read once
     std::function<std::optional<qint64>(qint64)> m_entryOf;
 };
 

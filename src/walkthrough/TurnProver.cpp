@@ -113,6 +113,23 @@ std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
         if (ChangesSettings(cause))
             settings.push_back(c);
     }
+    // The most the lines can do: where every line, with the change of type
+    // and without it, plays and none of these games gives the answer, no
+    // fewer lines give it either (a line that would undo another's change
+    // is the case left unexplained), and no smaller set is played.
+    Set most = canonical(all), mostWithout = most;
+    mostWithout.erase(std::remove(mostWithout.begin(), mostWithout.end(), rules), mostWithout.end());
+    mostWithout = canonical(std::move(mostWithout));
+    bool playedAll = true, givesAny = false;
+    for (const Set *set : {&most, &mostWithout}) {
+        if (set->empty())
+            continue;
+        const uint8_t answered = answer(*set, false, turn);
+        playedAll = playedAll && (answered & Played);
+        givesAny = givesAny || (answered & GivesReadBack);
+    }
+    if (playedAll && !givesAny)
+        return std::nullopt;
     Sets sets;
     if (touching.size() <= kPairedLines)
         for (std::size_t i = 0; i < touching.size(); ++i)
@@ -126,14 +143,8 @@ std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
     Set withSettings = touching;
     withSettings.insert(withSettings.end(), settings.begin(), settings.end());
     sets.push_back(withSettings);
-    sets.push_back(all);
-    // Every line on the adventure as its rules play it, without the change
-    // of type the other sets hold.
-    if (converts(all)) {
-        Set without = all;
-        without.erase(std::remove(without.begin(), without.end(), rules), without.end());
-        sets.push_back(without);
-    }
+    sets.push_back(most);
+    sets.push_back(mostWithout);
     for (Set &set : sets)
         set = canonical(std::move(set));
     std::stable_sort(sets.begin(), sets.end(), [this](const Set &a, const Set &b) { return weight(a) < weight(b); });
