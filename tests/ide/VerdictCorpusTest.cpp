@@ -8,7 +8,8 @@
 // word too, whatever its types): together they give the read-back's answer
 // to the turn, played from where the games stood before it, and without any
 // one of them they do not. A
-// "follows from turn N" verdict is checked against the games' states.
+// "follows from turn N" verdict is checked against the games' states. Each
+// turn left unexplained is printed with both answers.
 
 #include "AdventureGenerator.h"
 #include "BrennListing.h"
