@@ -6,7 +6,12 @@
 #include "BrennListing.h"
 #include "ReadBackVerdictFixture.h"
 
+#include "core/Connection.h"
+#include "formats/ExportReadBack.h"
 #include "walkthrough/ExportPlay.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -210,6 +215,112 @@ TEST_F(MillVerdicts, AnEntryNoLineNamesLeavesTheTurnUnexplained)
     EXPECT_EQ(played.unexplained, 1) << lines.toStdString();
     EXPECT_TRUE(lines.contains(u"turn 1 (> HELP): unexplained: the adventure answers \"Nobody hears you."_s))
         << lines.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The copy of a Brenn game converted as the writer converts it is what a
+// faithful file reads back as: against the read-back of its own export it
+// differs only where the format does not carry a setting, a picture or a
+// glyph, where the writer leaves a text out (its own line names it), where
+// the format spells an entry's word otherwise, and where the reading adds
+// what no file of the format holds (its own words and their entries, the
+// system messages of its type, the names of the processes). Anything else
+// is a difference the proof would take for the writer's.
+class ConvertedCopy : public ReadBackVerdicts
+{
+protected:
+    // The differences between `game` converted for `format` and its export's
+    // read-back that a faithful file does not give, as the report's lines
+    // would name them.
+    static QStringList differences(const QString &game, const QString &format, const QString &file)
+    {
+        const Exported written = exported(game, format, file);
+        const auto rules = std::find_if(written.outcome.causes.begin(), written.outcome.causes.end(),
+                                        [](const walkthrough::Cause &c) { return c.conversion != nullptr; });
+        EXPECT_NE(rules, written.outcome.causes.end()) << written.status.toStdString();
+        if (rules == written.outcome.causes.end())
+            return {u"no change of type"_s};
+        test::RecordingReporter r;
+        const QString back = tempPath(u"games/back"_s + format + u".tqx"_s);
+        EXPECT_TRUE(ide::ImportIt(format == u"ACE"_s ? u"PCORV"_s : format, tempPath(u"out/"_s + file), back, r).done)
+            << r.status.toStdString();
+        core::CloseDatabase();
+        // A copy keeps its file's name in a folder of its own: its key is
+        // the one its name gives.
+        const QString folder = tempPath(u"games/converted"_s + format);
+        QDir().mkpath(folder);
+        const QString copy = folder + u'/' + QFileInfo(game).fileName();
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(game, copy));
+        core::Connection own, converted, read;
+        EXPECT_EQ(own.open(game, core::DerivedPassword(game)), core::Connection::OpenStatus::Ok);
+        EXPECT_EQ(converted.open(copy, core::DerivedPassword(copy)), core::Connection::OpenStatus::Ok);
+        EXPECT_EQ(read.open(back, core::DerivedPassword(back)), core::Connection::OpenStatus::Ok);
+        QString error;
+        EXPECT_TRUE(rules->conversion->convert(converted, &error)) << error.toStdString();
+        QSet<QString> words; // the game's own, as it spells them
+        for (const auto &row : own.query(u"SELECT upper(Word) FROM Vocabulary"_s).rows)
+            words.insert(row[0].toString());
+        const formats::AdventureDifferences found =
+            formats::CompareAdventures(converted, read, formats::ReadBackScope(format, converted));
+        QSet<QString> respelled; // the entries' words the format spells otherwise
+        for (const formats::DifferenceGroup &g : found.groups())
+            if (g.kind == u"entry words read back otherwise"_s)
+                for (const QString &item : g.items)
+                    respelled.insert(item.section(u' ', 0, 0));
+        QStringList out;
+        for (const formats::DifferenceGroup &g : found.groups())
+            if (!Faithful(g, words, respelled, written.status))
+                out << formats::GroupLine(g);
+        return out;
+    }
+
+    static bool Faithful(const formats::DifferenceGroup &g, const QSet<QString> &words, const QSet<QString> &respelled,
+                         const QString &status)
+    {
+        if (g.notCarried || g.kind == u"system messages the reading adds"_s
+            || g.kind == u"process tables the reading adds"_s || g.kind == u"entry words read back otherwise"_s)
+            return true;
+        const auto all = [&g](const auto &fits) { return std::all_of(g.items.begin(), g.items.end(), fits); };
+        // A text the writer's own line leaves out.
+        if (g.kind == u"texts read back changed"_s) {
+            const QStringList lines = status.split(u"\r\n"_s);
+            return all([&lines](const QString &item) {
+                return std::any_of(lines.begin(), lines.end(), [&item](const QString &line) {
+                    return line.contains(u"left out"_s) && line.contains(item + u" ("_s);
+                });
+            });
+        }
+        // The reading's own words, and its entries of them; an entry whose
+        // word the format spells otherwise.
+        if (g.kind == u"words the reading adds"_s || g.kind == u"words not read back"_s)
+            return all([&words](const QString &item) { return !words.contains(item.section(u' ', 0, 0)); });
+        if (g.kind == u"process entries the reading adds"_s || g.kind == u"process entries not read back"_s)
+            return all([&](const QString &item) {
+                const QStringList entry = item.section(u": "_s, 1).split(u' ', Qt::SkipEmptyParts);
+                return std::any_of(entry.begin(), entry.end(), [&](const QString &w) {
+                    return respelled.contains(w) || (w != u"*"_s && w != u"_"_s && !words.contains(w));
+                });
+            });
+        return false;
+    }
+};
+
+TEST_F(ConvertedCopy, IsWhatAFaithfulFileReadsBackAs)
+{
+    const QString cellar = imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s);
+    const QString mill = imported(u"UnBrenn"_s, u"mill.unb"_s, MillWithHelp(), u"mill.tqx"_s);
+    const QString starter = create(u"Brenn"_s, u"starter.tqx"_s);
+    core::CloseDatabase();
+    for (const QString &game : {cellar, mill, starter})
+        for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"game.sce"_s}, std::pair{u"UnOrv"_s, u"game.orx"_s},
+                                           std::pair{u"ACE"_s, u"game.txt"_s}}) {
+            SCOPED_TRACE((QFileInfo(game).fileName() + u" through "_s + format).toStdString());
+            EXPECT_EQ(differences(game, format, file).join(u'\n').toStdString(), std::string());
+        }
 }
 
 } // namespace
