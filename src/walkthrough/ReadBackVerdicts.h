@@ -43,9 +43,16 @@ namespace orvix::walkthrough {
 //   read-back's), and without any one of them it does not: the smallest
 //   cause. A line that changes a setting gives the copy its own start. Undoing lines on the
 //   read-back only suggests sets; the answer of the adventure changed
-//   decides. A change of the rules a Brenn game plays under names nothing
-//   of a turn: it is named with the note of those rules that covers the
-//   turn (its reason), or with another line the turn needs;
+//   decides. Each line is applied as the read-back holds what it names
+//   (HeldRows.h: a word by its text and number, both halves of a noun held
+//   as a verb). A change of the rules a Brenn game plays under is applied
+//   by converting the copy as the export's writer converts the game, never
+//   by taking the read-back's rows, and beside it every row a line names
+//   is made to hold what the read-back holds: what the read-back holds
+//   otherwise than the converted copy is a line's, or the turn is not
+//   explained. Such a change names nothing of a turn: it is named with the
+//   note of those rules that covers the turn (its reason), or with another
+//   line the turn needs (not one it needs only to be played at all);
 // - unexplained otherwise.
 
 // A change of the rules a game plays under (a Brenn game written to a
@@ -118,7 +125,8 @@ struct Verdict
     // not as changes; the others, applied together, give the answer.
     std::vector<int> reasons;
     // Explained: those of `causes` named for rows another of them applies
-    // (Cause::namesBeside), not applied of their own.
+    // (Cause::namesBeside; the other half of a word one of them holds as
+    // the read-back does), not applied of their own.
     std::vector<int> beside;
     int from = 0;            // Follows: the turn the games parted at
 
