@@ -214,7 +214,7 @@ void HeldRows::entries(const std::vector<std::pair<QString, qint64>> &named, std
         wanted.push_back(canum);
     constexpr std::size_t kAtOnce = 400;
     const auto rowsOn = [&](core::Connection &db) {
-        QHash<qint64, QVariantMap> rows;
+        QHash<qint64, std::vector<QVariant>> rows;
         for (std::size_t from = 0; from < wanted.size(); from += kAtOnce) {
             const std::size_t count = std::min(kAtOnce, wanted.size() - from);
             const QVariantList values(wanted.begin() + std::ptrdiff_t(from),
@@ -224,22 +224,28 @@ void HeldRows::entries(const std::vector<std::pair<QString, qint64>> &named, std
             db.forEachRow(u"SELECT canum, "_s + names.join(u", "_s) + u" FROM ProcessTables WHERE canum IN ("_s
                               + marks.join(u", "_s) + u')',
                           values, [&](const std::vector<QVariant> &r) {
-                              const qint64 canum = r[0].toLongLong();
-                              if (rows.contains(canum))
-                                  return;
-                              QVariantMap &row = rows[canum];
-                              for (qsizetype i = 0; i < others.size(); ++i)
-                                  row.insert(others[i], r[size_t(i) + 1]);
+                              if (!rows.contains(r[0].toLongLong()))
+                                  rows.insert(r[0].toLongLong(), r);
                           });
         }
         return rows;
     };
-    const QHash<qint64, QVariantMap> mine = rowsOn(m_copy), theirs = rowsOn(m_back);
+    // A row as ToHeld takes it, made only of the rows that differ.
+    const auto asMap = [&others](const std::vector<QVariant> &r) {
+        QVariantMap row;
+        for (qsizetype i = 0; i < others.size(); ++i)
+            row.insert(others[i], r[size_t(i) + 1]);
+        return row;
+    };
+    const QHash<qint64, std::vector<QVariant>> mine = rowsOn(m_copy), theirs = rowsOn(m_back);
     for (const auto &[id, canum] : named) {
         const auto a = mine.constFind(canum), b = theirs.constFind(canum);
+        const bool inMine = a != mine.cend(), inTheirs = b != theirs.cend();
+        if (inMine && inTheirs && std::equal(a->begin(), a->end(), b->begin(), b->end(), Same))
+            continue;
         if (const auto change = ToHeld(u"processtables"_s, {{u"canum"_s, canum}},
-                                       a == mine.cend() ? std::nullopt : std::optional(*a),
-                                       b == theirs.cend() ? std::nullopt : std::optional(*b)))
+                                       inMine ? std::optional(asMap(*a)) : std::nullopt,
+                                       inTheirs ? std::optional(asMap(*b)) : std::nullopt))
             out.push_back({id, id, *change});
     }
 }

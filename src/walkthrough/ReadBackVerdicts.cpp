@@ -162,7 +162,7 @@ ReadBackProof::Game &ReadBackProof::game(Side side)
                 game.error = u"The adventure cannot be converted."_s;
             return game;
         }
-        for (const int f : NamedFlags(game.path))
+        for (const int f : NamedFlags(*game.db))
             if (!m_namedFlags.contains(f))
                 game.ownFlags << f;
     }

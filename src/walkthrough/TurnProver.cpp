@@ -113,23 +113,10 @@ std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
         if (ChangesSettings(cause))
             settings.push_back(c);
     }
-    // The most the lines can do: where every line, with the change of type
-    // and without it, plays and none of these games gives the answer, no
-    // fewer lines give it either (a line that would undo another's change
-    // is the case left unexplained), and no smaller set is played.
+    // Every line, with the change of type and without it.
     Set most = canonical(all), mostWithout = most;
     mostWithout.erase(std::remove(mostWithout.begin(), mostWithout.end(), rules), mostWithout.end());
     mostWithout = canonical(std::move(mostWithout));
-    bool playedAll = true, givesAny = false;
-    for (const Set *set : {&most, &mostWithout}) {
-        if (set->empty())
-            continue;
-        const uint8_t answered = answer(*set, false, turn);
-        playedAll = playedAll && (answered & Played);
-        givesAny = givesAny || (answered & GivesReadBack);
-    }
-    if (playedAll && !givesAny)
-        return std::nullopt;
     Sets sets;
     if (touching.size() <= kPairedLines)
         for (std::size_t i = 0; i < touching.size(); ++i)
@@ -194,7 +181,7 @@ Verdict TurnProver::explained(const Set &set, std::size_t turn)
 {
     Verdict out{Verdict::Kind::Explained, set, {}, {}, 0};
     if (std::any_of(set.begin(), set.end(), [this](int c) { return !m_causes[size_t(c)].standsAlone; }))
-        for (const int r : reasons(turn))
+        for (const int r : reasons(turn, converts(set)))
             if (std::find(set.begin(), set.end(), r) == set.end())
                 out.reasons.push_back(r);
     out.causes.insert(out.causes.end(), out.reasons.begin(), out.reasons.end());
@@ -238,8 +225,11 @@ Verdict TurnProver::explained(const Set &set, std::size_t turn)
 }
 
 // The notes of the rules that cover `turn`; where none does, the lines that
-// cover it beside a change of those rules.
-std::vector<int> TurnProver::reasons(std::size_t turn) const
+// cover it beside a change of those rules; where none does either and the
+// change of type is applied by converting (`converted`), the lines of the
+// conversion whose own change alone shows in the turn's answer (a text it
+// joins that the turn shows): they name what the turn showed.
+std::vector<int> TurnProver::reasons(std::size_t turn, bool converted)
 {
     std::vector<int> out;
     for (int c = 0; c < int(m_causes.size()); ++c)
@@ -249,6 +239,11 @@ std::vector<int> TurnProver::reasons(std::size_t turn) const
         for (int c = 0; c < int(m_causes.size()); ++c)
             if (const Cause &cause = m_causes[size_t(c)];
                 cause.coversInput && cause.coversInput(m_judged.otherwise[m_otherwise[turn]].input))
+                out.push_back(c);
+    if (out.empty() && converted)
+        for (int c = 0; c < int(m_causes.size()); ++c)
+            if (m_implied[size_t(c)] && names(c, turn) && m_causes[size_t(c)].onAdventureSide()
+                && touches(c, false, turn))
                 out.push_back(c);
     return out;
 }
@@ -282,7 +277,7 @@ bool TurnProver::allowed(const Set &set, std::size_t turn)
         if (answer(canonical(std::move(without)), false, turn) & Played)
             return true;
     }
-    return !reasons(turn).empty();
+    return !reasons(turn, converts(set)).empty();
 }
 
 // Whether the adventure with the changes of `set` applied answers `turn` as

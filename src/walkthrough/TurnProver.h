@@ -32,7 +32,7 @@ private:
     std::optional<Set> bestSet(std::size_t turn);
     std::optional<Set> smallestOf(Set set, std::size_t turn);
     Verdict explained(const Set &set, std::size_t turn);
-    std::vector<int> reasons(std::size_t turn) const;
+    std::vector<int> reasons(std::size_t turn, bool converted);
     std::pair<std::size_t, std::size_t> weight(const Set &set) const;
     bool allowed(const Set &set, std::size_t turn);
     bool gives(const Set &set, std::size_t turn);

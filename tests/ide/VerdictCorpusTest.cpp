@@ -461,9 +461,19 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
             std::vector<int> applied;
             for (const int c : v.causes) {
                 if (std::count(v.reasons.begin(), v.reasons.end(), c) > 0) {
-                    // A reason covers the turn, beside a change of rules.
+                    // A reason covers the turn, beside a change of rules: a
+                    // note that names what it typed, or a line of the
+                    // conversion whose own change alone shows in its answer.
                     const walkthrough::Cause &r = causes[size_t(c)];
-                    EXPECT_TRUE((r.reason && r.names(input)) || (r.coversInput && r.coversInput(input))) << said;
+                    bool shows = false;
+                    if (!(r.reason && r.names(input)) && !(r.coversInput && r.coversInput(input))) {
+                        QString error;
+                        const std::vector<QString> alone = answers(game, {c}, walk, causes, &error);
+                        shows = error.isEmpty() && t < alone.size() && t < ours.turns.size()
+                                && !walkthrough::SameAnswer(alone[t], ours.turns[t].present);
+                    }
+                    EXPECT_TRUE((r.reason && r.names(input)) || (r.coversInput && r.coversInput(input)) || shows)
+                        << said;
                     continue;
                 }
                 // Named for rows a change of the rules beside it applies.
