@@ -24,17 +24,15 @@ bool Same(const QVariant &a, const QVariant &b)
     return a.isNull() == b.isNull() && a.toString() == b.toString();
 }
 
-// The columns of `table` both games hold, of `wanted` (all of them when
-// none is asked for), as `copy` spells them.
-QStringList Shared(core::Connection &copy, core::Connection &back, const QString &table, const QStringList &wanted)
+// The columns of `table` both games hold, as `copy` spells them.
+QStringList Shared(core::Connection &copy, core::Connection &back, const QString &table)
 {
     QSet<QString> inBack;
     for (const core::ColumnInfo &c : back.columns(table))
         inBack.insert(c.name.toLower());
     QStringList out;
     for (const core::ColumnInfo &c : copy.columns(table))
-        if (inBack.contains(c.name.toLower())
-            && (wanted.isEmpty() || wanted.contains(c.name, Qt::CaseInsensitive)))
+        if (inBack.contains(c.name.toLower()))
             out << c.name;
     return out;
 }
@@ -106,7 +104,7 @@ QStringList HeldRows::shared(const QString &table)
     const QString key = table.toLower();
     if (const auto found = m_shared.constFind(key); found != m_shared.cend())
         return *found;
-    return *m_shared.insert(key, Shared(m_copy, m_back, table, {}));
+    return *m_shared.insert(key, Shared(m_copy, m_back, table));
 }
 
 QString HeldRows::identity(const core::RowChange &change) const
