@@ -119,13 +119,18 @@ QString WordRuleNote(core::Connection &written, core::Connection &read, ReadBack
     // whole): some longer word reads as a form no file holds, and every such
     // word is named, with the forms that still find it.
     QHash<QString, QStringList> forms; // by the word's key and number
-    for (const auto &r : read.query(u"SELECT upper(Word), vocnum FROM Vocabulary WHERE voctypen IN (0, 2) "
-                                    u"AND length(Word) = 5 ORDER BY 1"_s)
+    // The rows of each form as the read-back holds them (its word, type
+    // and type's name), by the form and number.
+    QHash<QString, std::vector<std::vector<QVariant>>> rows;
+    for (const auto &r : read.query(u"SELECT upper(Word), vocnum, Word, voctypen, voctype FROM Vocabulary WHERE "
+                                    u"voctypen IN (0, 2) AND length(Word) = 5 ORDER BY 1, 4"_s)
                              .rows) {
         QStringList &held = forms[adventure::WordKey(r[0].toString(), 4) + u'|' + r[1].toString()];
         if (!held.contains(r[0].toString()))
             held << r[0].toString();
+        rows[r[0].toString() + u'|' + r[1].toString()].push_back(r);
     }
+    QSet<QString> taken;
     QStringList fourLetters;
     QSet<QString> named;
     for (const auto &r : written.query(u"SELECT upper(Word), vocnum, voctypen FROM Vocabulary WHERE voctypen IN "
@@ -136,11 +141,17 @@ QString WordRuleNote(core::Connection &written, core::Connection &read, ReadBack
         // The forms as the rows the read-back plays them with: applied to
         // the written game read in five letters, they find their word there
         // as here, and nothing else changes.
-        for (const QString &form : held)
-            result.wordRuleForms.push_back({u"vocabulary"_s,
-                                            {{u"word"_s, form}, {u"vocnum"_s, r[1]}, {u"voctypen"_s, r[2]}},
-                                            {},
-                                            {{u"voctype"_s, adventure::StoredWordTypeName(r[2].toInt())}}});
+        for (const QString &form : held) {
+            const QString key = form + u'|' + r[1].toString();
+            if (taken.contains(key))
+                continue;
+            taken.insert(key);
+            for (const std::vector<QVariant> &row : rows.value(key))
+                result.wordRuleForms.push_back({u"vocabulary"_s,
+                                                {{u"word"_s, row[2]}, {u"vocnum"_s, row[1]}, {u"voctypen"_s, row[3]}},
+                                                {},
+                                                {{u"voctype"_s, row[4]}}});
+        }
         if (named.contains(word))
             continue;
         named.insert(word);

@@ -4,6 +4,7 @@
 #include "formats/LeftOutTexts.h"
 #include "formats/OrvExtract.h"
 #include "formats/OrvRulesConversion.h"
+#include "formats/OrvRulesGame.h"
 #include "formats/PcSource.h"
 
 #include "adventure/RuleActions.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <algorithm>
@@ -140,90 +142,45 @@ std::function<bool(const QString &)> EntriesTyped(const QStringList &items)
     };
 }
 
-// Whether a change of the conversion is what makes the Orv rules play as
-// the Brenn rules did (a word read as the verb it was, a message the Brenn
-// rules never show kept silent), not a loss of its own.
-bool PlaysAsBrenn(formats::ConversionKind kind)
+// A Brenn game's change of type as the writer makes it: the game the
+// conversion writes put in place of a copy's rows, whatever the read-back
+// then holds.
+class ConvertedAsWritten final : public walkthrough::GameConversion
 {
-    using K = formats::ConversionKind;
-    return kind == K::WordAsVerb || kind == K::WordAlsoVerb || kind == K::SystemMessageEmptied;
-}
+public:
+    ConvertedAsWritten(const formats::OrvRulesConversion &c, const QString &type) : m_game(c, type) {}
+    bool convert(core::Connection &db, QString *error) const override { return m_game.applyTo(db, error); }
+    std::optional<qint64> entryOf(qint64 canum) const override { return m_game.entryOf(canum); }
 
-// The change of type of a Brenn game (`type`) as the read-back plays it:
-// the Orv rules with what the conversion writes so that they play as the
-// Brenn rules did (the words as verbs and their five-letter forms, no
-// pronoun or conjunction, the messages kept silent, the objects' weights
-// and marks; the entries, which
-// the proof takes from the read-back whole), and the system messages the
-// engine gives a game of that type where the game has none (the reading
-// adds them: the engine plays no game whose messages leave a gap). Applied
-// to the adventure, it plays a turn as the read-back does but for the
-// report's other lines; the type alone would also show the input mark, read
-// DROP as no verb and the like, which the read-back does not.
-std::vector<core::RowChange> RulesAsReadBackPlaysThem(const std::vector<core::RowChange> &type,
-                                                      const formats::ReadBackResult &back,
-                                                      const formats::OrvRulesConversion &conversion)
-{
-    std::vector<core::RowChange> out = type;
-    QSet<qint64> messages; // the system messages the changes add or set
-    for (const formats::ConversionChange &c : conversion.changes) {
-        if (!PlaysAsBrenn(c.kind))
-            continue;
-        const std::vector<core::RowChange> rows = c.onAdventure.empty() ? core::Inverse(c.undoOnReadBack) : c.onAdventure;
-        for (const core::RowChange &r : rows) {
-            if (r.table.compare(u"systemmessages"_s, Qt::CaseInsensitive) == 0)
-                messages.insert(r.key.value(u"smsgnum"_s).toLongLong());
-            out.push_back(r);
-        }
-    }
-    for (const formats::DifferenceGroup &g : back.differences.groups()) {
-        if (g.kind == u"system messages the reading adds"_s)
-            for (const core::RowChange &r : g.changes)
-                if (r.before.isEmpty() && !messages.contains(r.key.value(u"smsgnum"_s).toLongLong()))
-                    out.push_back(r);
-        // The pronouns and conjunctions the Brenn parser never reads, which
-        // the conversion leaves out so that the Orv rules part no sentence
-        // at them either.
-        if (g.kind == u"words not read back"_s)
-            for (const core::RowChange &r : g.changes)
-                if (const int type = r.key.value(u"voctypen"_s).toInt(); r.after.isEmpty() && (type == 5 || type == 6)) // pronoun, conjunction
-                    out.push_back(r);
-        // The objects as written for the Orv rules to take, drop and wear
-        // them as the Brenn rules did, and the tables of the calls written.
-        if (g.kind == u"objects change their weight"_s || g.kind == u"objects change their attributes"_s
-            || g.kind == u"process tables the reading adds"_s)
-            out.insert(out.end(), g.changes.begin(), g.changes.end());
-    }
-    // The five-letter forms the read-back holds: a word typed whole finds
-    // its word of four letters there as under the Brenn rules.
-    out.insert(out.end(), back.wordRuleForms.begin(), back.wordRuleForms.end());
-    return out;
-}
+private:
+    formats::OrvRulesGame m_game;
+};
 
-// The lines of the groups of differences whose rows RulesAsReadBackPlaysThem
-// takes beside the type: a verdict naming the type names them too.
-QStringList LinesOfRowsTaken(const formats::ReadBackResult &back)
+// The lines of the conversion's part of the report: what a change of type
+// applied by converting applies.
+QStringList ConversionLines(const formats::OrvRulesConversion &conversion)
 {
     QStringList out;
-    for (const formats::DifferenceGroup &g : back.differences.groups()) {
-        bool taken = g.kind == u"system messages the reading adds"_s || g.kind == u"objects change their weight"_s
-                     || g.kind == u"objects change their attributes"_s || g.kind == u"process tables the reading adds"_s;
-        if (g.kind == u"words not read back"_s)
-            taken = std::any_of(g.changes.begin(), g.changes.end(), [](const core::RowChange &r) {
-                const int type = r.key.value(u"voctypen"_s).toInt();
-                return r.after.isEmpty() && (type == 5 || type == 6);
-            });
-        if (taken && !g.changes.empty())
-            out << formats::GroupLine(g);
-    }
+    for (qsizetype i = 1; i < conversion.report.size(); ++i)
+        out << conversion.report.at(i).trimmed();
     return out;
 }
 
 } // namespace
 
+std::shared_ptr<const walkthrough::GameConversion> ConvertedGame(const formats::OrvRulesConversion &conversion,
+                                                                 const QString &format)
+{
+    if (!conversion.active)
+        return {};
+    return std::make_shared<ConvertedAsWritten>(conversion,
+                                                formats::ReadBackAdventureType(format, u"Brenn"_s));
+}
+
 std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back,
                                              const formats::OrvRulesConversion &conversion,
-                                             const std::vector<formats::LeftOutLine> &leftOut)
+                                             const std::vector<formats::LeftOutLine> &leftOut,
+                                             std::shared_ptr<const walkthrough::GameConversion> converted)
 {
     std::vector<walkthrough::Cause> out;
     // A line of the conversion for the changes it names that can be
@@ -263,6 +220,12 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
             });
         };
     }
+    // Every other line of the conversion too, with no change of its own: a
+    // change of type applied by converting applies what each says.
+    if (converted)
+        for (qsizetype i = 1; i < conversion.report.size(); ++i)
+            if (lines.count(i) == 0)
+                lines[i].line = conversion.report.at(i).trimmed();
     // A noun the format keeps a noun only is read otherwise at the start of
     // a sentence under the Orv rules, whatever is written: the line saying
     // so is the reason of the change of type on a turn that begins a
@@ -315,29 +278,36 @@ std::vector<walkthrough::Cause> ExportCauses(const formats::ReadBackResult &back
     const bool rulesChange = std::any_of(back.differences.groups().begin(), back.differences.groups().end(),
                                          [&back](const formats::DifferenceGroup &g) { return ChangesRules(g.changes, back); });
     for (const bool notCarried : {false, true})
-        for (const formats::DifferenceGroup &g : back.differences.groups())
-            if (g.notCarried == notCarried) {
-                out.push_back({formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)});
-                // Under a change of the rules these are the entries written
-                // for them (DROP as a call, an entry left out by the
-                // conversion's own line), which the change of type takes
-                // whole: no answer of their own, only the reason beside it
-                // on a turn that typed their words.
-                if (rulesChange && (g.kind == u"process entries not read back"_s
-                                    || g.kind == u"process entries the reading adds"_s)) {
-                    out.back().coversInput = EntriesTyped(g.items);
-                    out.back().onAdventure.clear();
-                    out.back().undoOnReadBack.clear();
-                }
-                out.back().standsAlone = !ChangesRules(g.changes, back);
-                if (!out.back().standsAlone) {
-                    // The entries too are those written for the Orv rules:
-                    // the Brenn game's own entries play otherwise under them.
-                    out.back().onAdventure = RulesAsReadBackPlaysThem(g.changes, back, conversion);
-                    out.back().entriesOfReadBack = true;
-                    out.back().namesBeside = LinesOfRowsTaken(back);
-                }
+        for (const formats::DifferenceGroup &g : back.differences.groups()) {
+            if (g.notCarried != notCarried)
+                continue;
+            walkthrough::Cause cause{formats::GroupLine(g), g.changes, 0, core::Inverse(g.changes)};
+            // Under a change of the rules these are the entries written for
+            // them (DROP as a call, an entry left out by the conversion's
+            // own line): the Brenn game's own entries play otherwise under
+            // them. What they name is applied beside the change of type
+            // alone, as the read-back holds it, and they are the reason of
+            // that change on a turn that typed their words.
+            if (rulesChange
+                && (g.kind == u"process entries not read back"_s || g.kind == u"process entries the reading adds"_s)) {
+                cause.coversInput = EntriesTyped(g.items);
+                cause.besideConversionOnly = true;
+                cause.undoOnReadBack.clear();
             }
+            if (ChangesRules(g.changes, back) && converted) {
+                // Applied by converting the copy as the writer converts the
+                // game, which applies the lines of the conversion; the
+                // group's other settings, as the read-back holds them.
+                cause.standsAlone = false;
+                cause.conversion = converted;
+                cause.onAdventure.clear();
+                for (const core::RowChange &r : g.changes)
+                    if (!r.after.contains(u"adventype"_s))
+                        cause.onAdventure.push_back(r);
+                cause.namesBeside = ConversionLines(conversion);
+            }
+            out.push_back(std::move(cause));
+        }
     // The notes of the rules the read-back plays under: each the reason of
     // the change of type on a turn it covers (a line of several sentences;
     // a longer typed word that the line of the game's words does not name).

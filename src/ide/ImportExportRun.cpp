@@ -536,6 +536,7 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
     // each turn it answers otherwise judged by the export's own differences.
     const QString written = core::databaseState().DatabasePath;
     const formats::OrvRulesConversion conversion = ConversionFor(format);
+    const std::shared_ptr<const walkthrough::GameConversion> converted = ConvertedGame(conversion, format);
     walkthrough::ExportPlay played;
     formats::ReadBackResult back = ReadExportBack(
         format, work,
@@ -543,7 +544,7 @@ RunOutcome WriteReadAndPlace(const QString &format, const QString &target, const
             // A text the writer left out is named by its line alone.
             formats::ReadBackResult named = result;
             formats::WithoutLeftOutTexts(named, held.leftOut());
-            outcome.causes = ExportCauses(named, conversion, held.leftOut());
+            outcome.causes = ExportCauses(named, conversion, held.leftOut(), converted);
             played = walkthrough::JudgeWalkthroughsOnReadBack(
                 written, readBack, outcome.causes,
                 [&](int walk, int walks, double within) { return held.turn(walk, walks, within); });

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "HeldRows.h"
 #include "Replay.h"
 #include "StateFlags.h"
 
 #include "core/RowChanges.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -41,10 +43,31 @@ namespace orvix::walkthrough {
 //   read-back's), and without any one of them it does not: the smallest
 //   cause. A line that changes a setting gives the copy its own start. Undoing lines on the
 //   read-back only suggests sets; the answer of the adventure changed
-//   decides. A change of the rules a Brenn game plays under names nothing
-//   of a turn: it is named with the note of those rules that covers the
-//   turn (its reason), or with another line the turn needs;
+//   decides. Each line is applied as the read-back holds what it names
+//   (HeldRows.h: a word by its text and number, both halves of a noun held
+//   as a verb). A change of the rules a Brenn game plays under is applied
+//   by converting the copy as the export's writer converts the game, never
+//   by taking the read-back's rows, and beside it every row a line names
+//   is made to hold what the read-back holds: what the read-back holds
+//   otherwise than the converted copy is a line's, or the turn is not
+//   explained. Such a change names nothing of a turn: it is named with the
+//   note of those rules that covers the turn (its reason), or with another
+//   line the turn needs (not one it needs only to be played at all);
 // - unexplained otherwise.
+
+// A change of the rules a game plays under (a Brenn game written to a
+// format of the Orv rules), made as the export's writer makes it.
+class GameConversion
+{
+public:
+    virtual ~GameConversion() = default;
+    // Converts the copy of the adventure open on `db`, as it was written,
+    // in one transaction; false and *error, `db` as it was, when it cannot.
+    virtual bool convert(core::Connection &db, QString *error) const = 0;
+    // The entry (canum) the converted copy holds for the adventure's entry
+    // `canum`; none where the conversion leaves it out.
+    virtual std::optional<qint64> entryOf(qint64 canum) const = 0;
+};
 
 // A line of an export's report as a cause of answers.
 struct Cause
@@ -76,16 +99,19 @@ struct Cause
     // the rules that name the words the turn typed).
     std::function<bool(const QString &input)> coversInput = {};
 
-    // Applied to a copy of the adventure, the read-back's process entries
-    // stand in place of the adventure's first: the entries written for the
-    // rules the read-back plays under (a Brenn game's change of type).
-    bool entriesOfReadBack = false;
+    // A change of type: applied, the copy of the adventure is converted as
+    // the writer converts it (`onAdventure`: the line's other settings).
+    std::shared_ptr<const GameConversion> conversion = {};
+    // Rows that only a game of the rules the read-back plays under holds
+    // (the entries written for those rules): applied beside a change of
+    // type alone.
+    bool besideConversionOnly = false;
     // The lines of the report whose rows this line's change applies too
-    // (the system messages the Orv rules need and the game lacks, beside a
-    // change of type): a verdict that names this line names them.
+    // (a change of type: the lines of the conversion): a verdict that
+    // names this line names them.
     QStringList namesBeside = {};
 
-    bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0 || entriesOfReadBack; }
+    bool onAdventureSide() const { return !onAdventure.empty() || wordLetters > 0 || conversion; }
     bool onReadBackSide() const { return !undoOnReadBack.empty(); }
     bool names(const QString &input) const { return !namesInput || namesInput(input); }
 };
@@ -99,7 +125,8 @@ struct Verdict
     // not as changes; the others, applied together, give the answer.
     std::vector<int> reasons;
     // Explained: those of `causes` named for rows another of them applies
-    // (Cause::namesBeside), not applied of their own.
+    // (Cause::namesBeside; the other half of a word one of them holds as
+    // the read-back does), not applied of their own.
     std::vector<int> beside;
     int from = 0;            // Follows: the turn the games parted at
 
@@ -159,9 +186,6 @@ public:
     ReadBackProof &operator=(const ReadBackProof &) = delete;
 
     const std::vector<Cause> &causes() const { return m_causes; }
-    // The flags the read-back's entries name and the adventure's do not:
-    // the read-back's entries keep them of their own.
-    const QList<int> &entriesOwnFlags();
     Judgement judge(const Walkthrough &walk);
 
     // Told before each turn any game of the proof plays on; answering false
@@ -179,40 +203,39 @@ private:
     // the read-back's played; false once `going` has answered false.
     bool playedTurn(int turn, int turns, bool readBack);
 
-    // A copy of the adventure (`readBack` false) or of the read-back, made
-    // once and kept open: each set of causes is applied to it in a
-    // transaction that is rolled back once its replay ends, so that no
-    // copy is made, keyed or read again per set.
+    // The copies the proof plays: of the adventure, of the read-back, and
+    // of the adventure converted by the change of type.
+    enum class Side { Adventure, ReadBack, Converted };
+    // A copy made once and kept open: each set of causes is applied to it
+    // in a transaction that is rolled back once its replay ends, so that
+    // no copy is made, keyed or read again per set.
     struct Game
     {
         QString path;
         std::unique_ptr<core::Connection> db; // lent to each replay
         std::unique_ptr<engine::KeptReading> reading; // the copy as read before any change
-        // The copy as read with the read-back's entries in place of its own.
-        std::unique_ptr<engine::KeptReading> readingWithEntries;
+        std::unique_ptr<HeldRows> held; // the rows of the lines as the read-back holds them there
+        // By cause: those changes, once made.
+        std::map<int, std::vector<HeldRows::Held>> heldOf;
+        QList<int> ownFlags; // the flags its entries name and the adventure's do not
         QString error; // why it could not be made
     };
-    Game &game(bool readBack);
-    // The changes of `causes` on that side, in the order they are applied.
-    std::vector<core::RowChange> changesOf(const std::vector<int> &causes, bool readBack) const;
-    // The read-back's process entries kept in a table of `db` (a copy of
-    // the adventure), once; false when they cannot be read or written.
-    bool keepReadBackEntries(core::Connection &db);
-    // Those entries put in place of the copy's own, once kept.
-    void takeReadBackEntries(core::Connection &db);
-    // The adventure's copy as read with those entries in place, once.
-    void readWithEntries(Game &game);
+    Game &game(Side side);
+    // The changes of `causes` on `side`, in the order they are applied: on
+    // the adventure's copy each line's own (its words as the read-back holds
+    // them), on the converted copy each row a line names as the read-back
+    // holds it, on the read-back's each line's undone. Raises
+    // core::OrvixError when a row cannot be read.
+    std::vector<core::RowChange> changesOf(const std::vector<int> &causes, Side side);
+    // The rows of the games those changes touch, as HeldRows names them.
+    QSet<QString> rowsTouched(const std::vector<int> &causes, Side side);
 
     QString m_written, m_readBack;
     std::vector<Cause> m_causes;
+    int m_converting = -1; // the change of type among the causes, if any
     QList<int> m_namedFlags; // the flags the adventure's entries name
-    std::optional<QList<int>> m_entriesOwnFlags;
     std::unique_ptr<core::PendingWorkFolder> m_folder;
-    Game m_games[2]; // the adventure's, the read-back's
-    // Whether the read-back's entries were kept; none: not tried yet.
-    std::optional<bool> m_readBackEntriesKept;
-    // By cause: whether a change of the rules takes its rows whole.
-    std::vector<bool> m_withinRules;
+    Game m_games[3]; // by Side
     bool m_cancelled = false;
     double m_done = 0;
 

@@ -27,14 +27,19 @@ constexpr int kSentenceFlags[] = {adventure::Flag::Verb,        adventure::Flag:
 
 QList<int> NamedFlags(const QString &path)
 {
+    core::Connection db;
+    if (db.open(path, core::DerivedPassword(path)) != core::Connection::OpenStatus::Ok)
+        return {adventure::Flag::Location, adventure::Flag::AnswerPending, adventure::Flag::KeyPending};
+    return NamedFlags(db);
+}
+
+QList<int> NamedFlags(core::Connection &db)
+{
     // A condact parameter of kind 9 is a flag.
     constexpr int kFlagParameter = 9;
     // Whether a question waits for its answer or a key for its press: the
     // one reads the next line otherwise than the other.
     QList<int> out{adventure::Flag::Location, adventure::Flag::AnswerPending, adventure::Flag::KeyPending};
-    core::Connection db;
-    if (db.open(path, core::DerivedPassword(path)) != core::Connection::OpenStatus::Ok)
-        return out;
     try {
         struct Kinds
         {

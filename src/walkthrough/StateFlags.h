@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 
+namespace orvix::core {
+class Connection;
+}
+
 namespace orvix::walkthrough {
 
 // The flags of the adventure at `path` whose values the game plays from, as
@@ -11,5 +15,7 @@ namespace orvix::walkthrough {
 // key waits, and the noun a pronoun stands for where the parser reads
 // pronouns; never the sentence's words the parser writes anew.
 QList<int> NamedFlags(const QString &path);
+// The same of the adventure open on `db`.
+QList<int> NamedFlags(core::Connection &db);
 
 } // namespace orvix::walkthrough

@@ -255,9 +255,11 @@ TEST_F(BrennStatusTable, ACountPast999IsNamedWithTheEntriesThatShowIt)
             const QString verdict =
                 turn ? walkthrough::VerdictText(judged.verdict(*turn), *turn, back.causes) : QString();
             // BACK at the ceiling (turns 5 and 7): 1000 turns played, 999 on
-            // the read-back.
+            // the read-back. The change of type quotes every line of the
+            // conversion; the count's line is among them.
             if (t == 5 || t == 7)
-                EXPECT_TRUE(verdict.startsWith(u"explained by \"- the turn count (flag 31), "_s))
+                EXPECT_TRUE(verdict.startsWith(u"explained by "_s)
+                            && verdict.contains(u"\"- the turn count (flag 31), "_s))
                     << t << ": " << verdict.toStdString();
             else
                 EXPECT_TRUE(verdict.isEmpty()) << t << ": " << verdict.toStdString();

@@ -5,16 +5,9 @@
 // turn the games parted at, or is unexplained.
 
 #include "BrennListing.h"
-#include "ImportedGameFixture.h"
+#include "ReadBackVerdictFixture.h"
 
-#include "core/Database.h"
-#include "ide/AdventureFiles.h"
-#include "ide/ImportExportRun.h"
 #include "walkthrough/ExportPlay.h"
-#include "walkthrough/Replay.h"
-
-#include <QMap>
-#include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace orvix;
@@ -22,93 +15,9 @@ using orvix::test::tempPath;
 
 namespace {
 
-class ReadBackVerdicts : public test::ImportedGameTest
-{
-protected:
-    // A walkthrough written by hand beside `game`, replayed once and accepted.
-    static void record(const QString &game, const QByteArray &commands, const QString &name = u"play"_s)
-    {
-        const QString walk = test::writeFile(walkthrough::WalkthroughPath(game, name), commands);
-        const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(walk, game);
-        ASSERT_TRUE(first.error.isEmpty()) << first.error.toStdString();
-        QString error;
-        ASSERT_TRUE(walkthrough::AcceptReplay(walk, first, &error)) << error.toStdString();
-    }
-
-    struct Exported
-    {
-        ide::RunOutcome outcome;
-        QString status;
-        QMap<int, QString> verdicts; // by turn, as the status gives them
-    };
-
-    // `game` exported in `format`, its walkthrough judged on the read-back.
-    // The exported `file` (in out/) imported again as games/`name`, left
-    // open; empty when the import failed.
-    static QString importedBack(const QString &file, const QString &name)
-    {
-        test::RecordingReporter r;
-        const QString back = tempPath(u"games/"_s + name);
-        const bool done = ide::ImportIt(u"PCORV"_s, tempPath(u"out/"_s + file), back, r).done;
-        EXPECT_TRUE(done) << r.status.toStdString();
-        return done ? back : QString();
-    }
-
-    static Exported exported(const QString &game, const QString &format, const QString &file)
-    {
-        const ide::FileResult opened = ide::OpenAdventure(game);
-        EXPECT_TRUE(opened.ok) << opened.error.toStdString();
-        Exported out;
-        test::RecordingReporter r;
-        out.outcome = ide::ExportIt(format, tempPath(u"out/"_s + file), r, [](const QString &) { return true; });
-        EXPECT_TRUE(out.outcome.done) << out.outcome.message.toStdString() << r.status.toStdString();
-        core::CloseDatabase();
-        out.status = r.status;
-        static const QRegularExpression turn(u"^    turn ([0-9]+) \\(.*?\\): (.*)$"_s);
-        // A run of turns with one verdict: each of them takes it.
-        static const QRegularExpression run(u"^    turns ([0-9]+) to ([0-9]+) \\([0-9]+ turns\\): (.*)$"_s);
-        for (const QString &line : r.status.split(u"\r\n"_s)) {
-            if (const auto m = turn.match(line); m.hasMatch())
-                out.verdicts.insert(m.captured(1).toInt(), m.captured(2));
-            if (const auto m = run.match(line); m.hasMatch())
-                for (int t = m.captured(1).toInt(); t <= m.captured(2).toInt(); ++t)
-                    out.verdicts.insert(t, m.captured(3));
-        }
-        return out;
-    }
-};
-
-// The line(s) an "explained by" verdict quotes (a line may hold quotes:
-// "(";")").
-QString ExplainingLine(const QString &verdict)
-{
-    static const QRegularExpression line(u"^explained by \"(.*)\"$"_s);
-    const auto m = line.match(verdict);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-// The whole lines of `report` an "explained by" verdict quotes, each quote
-// being the line's beginning.
-QStringList QuotedLines(const QString &verdict, const QString &report)
-{
-    static const QRegularExpression quote(u"\"([^\"]*)\"(?:, | and |$)"_s);
-    if (!verdict.startsWith(u"explained by "_s))
-        return {};
-    QStringList out;
-    for (auto it = quote.globalMatch(verdict); it.hasNext();) {
-        QString begins = it.next().captured(1);
-        // A long line is quoted by its head and the items that cover the turn.
-        if (const qsizetype cut = begins.indexOf(u"..."_s); cut >= 0)
-            begins.truncate(cut);
-        begins = begins.trimmed();
-        for (const QString &line : report.split(u"\r\n"_s))
-            if (line.simplified().startsWith(begins)) {
-                out << line;
-                break;
-            }
-    }
-    return out;
-}
+using test::ExplainingLine;
+using test::QuotedLines;
+using test::ReadBackVerdicts;
 
 // The import tests' Brenn listing with a location and a message cut at ";"
 // by the PC Orv source, each laid out over two lines as a listing lays out
@@ -491,81 +400,6 @@ TEST_F(ReadBackVerdicts, ATurnAfterAKeyOnlyOneGameWaitsForFollowsFromIt)
 
 } // namespace
 
-namespace {
-
-// A Brenn game through both formats of the Orv rules: the turn of two
-// sentences is explained by the change of type and its reason, the note
-// that one sentence is played per input; INVENTORY typed whole, which the
-// Orv rules read as INVEN and so move the player west, by lines that name
-// INVE. No other line stands beside them but those of the rows the type
-// applies. DROP ROPES, which no five-letter form finds, is the words of four
-// letters' doing, not the entries' written for the Orv rules (DROP ROPE
-// plays alike).
-TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
-{
-    const QString game = imported(u"UnBrenn"_s, u"cellar.unb"_s, test::CellarListing(), u"cellar.tqx"_s);
-    drawn(game);
-    // Each in a walkthrough of its own: the first moves the player on the
-    // read-back, which parts the games.
-    ASSERT_NO_FATAL_FAILURE(record(game, "DROP ROPE. DROP SACKS\n", u"drop"_s));
-    ASSERT_NO_FATAL_FAILURE(record(game, "inventory WEST\n", u"west"_s));
-    ASSERT_NO_FATAL_FAILURE(record(game, "GET ROPE\nDROP ROPES\n", u"ropes"_s));
-    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"cellar.sce"_s}, std::pair{u"UnOrv"_s, u"cellar.orx"_s}}) {
-        SCOPED_TRACE(format.toStdString());
-        const Exported out = exported(game, format, file);
-        const auto verdictOn = [&out](const QString &input) {
-            const QString head = u"(> "_s + input + u"): "_s;
-            for (const QString &line : out.status.split(u"\r\n"_s))
-                if (const qsizetype at = line.indexOf(head); line.startsWith(u"    turn "_s) && at > 0)
-                    return line.mid(at + head.size());
-            return QString();
-        };
-        const QString sentences = verdictOn(u"DROP ROPE. DROP SACKS"_s), inventory = verdictOn(u"inventory WEST"_s);
-        EXPECT_TRUE(sentences.contains(u"\"one sentence is played per input"_s)) << out.status.toStdString();
-        // Beside the type, the lines of the rows it applies besides.
-        const auto typesRows = [](const QString &line) {
-            return line.contains(u"adventure type Brenn as ORV"_s) || line.contains(u"system messages the reading adds"_s)
-                   || line.contains(u"process tables the reading adds"_s);
-        };
-        // SACKS is a form the read-back holds: the words of four letters
-        // are no reason of this turn.
-        for (const QString &line : QuotedLines(sentences, out.status))
-            EXPECT_TRUE(typesRows(line) || line.contains(u"one sentence is played"_s))
-                << line.toStdString() << "\n" << out.status.toStdString();
-        EXPECT_TRUE(inventory.contains(QRegularExpression(u"\\bINVE\\b"_s))) << out.status.toStdString();
-        const QStringList lines = QuotedLines(inventory, out.status);
-        EXPECT_FALSE(lines.isEmpty()) << out.status.toStdString();
-        for (const QString &line : lines)
-            EXPECT_TRUE(typesRows(line) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
-                << line.toStdString() << "\n" << out.status.toStdString();
-        // DROP ROPE plays alike; ROPES, which no form finds, is the words
-        // of four letters' doing, not the entries written as calls.
-        const QString ropes = verdictOn(u"DROP ROPES"_s);
-        EXPECT_TRUE(ropes.contains(u"words of four letters"_s) && ropes.contains(QRegularExpression(u"\\bROPE\\b"_s)))
-            << ropes.toStdString() << "\n" << out.status.toStdString();
-        EXPECT_FALSE(ropes.contains(u"process entries"_s)) << ropes.toStdString();
-        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
-    }
-}
-
-// A new Orvix adventure (its UNDO and AGAIN entries deleted, as the PC Orv
-// source needs) through the PC Orv source: SCRIPT ON finds SCRIP, a word the
-// reading adds, and is explained by that line, not by the type alone, which
-// applied to the adventure answers as the adventure does.
-TEST_F(ReadBackVerdicts, ANewOrvixGamesScriptIsExplainedByTheWordsTheReadingAdds)
-{
-    const QString game = create(u"Orvix"_s, u"new.tqx"_s);
-    core::AdventureConnection().execute(u"DELETE FROM ProcessTables WHERE upper(w1) IN ('UNDO', 'AGAIN')"_s);
-    core::CloseDatabase();
-    ASSERT_NO_FATAL_FAILURE(record(game, "SCRIPT ON\n"));
-    const Exported out = exported(game, u"PCORV"_s, u"new.sce"_s);
-    const QString script = out.verdicts.value(1);
-    EXPECT_NE(script, u"explained by \"1 settings change: adventure type Orvix as ORV\""_s) << out.status.toStdString();
-    EXPECT_TRUE(script.isEmpty() || script.contains(u"SCRIP"_s)) << out.status.toStdString();
-    EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
-}
-
-} // namespace
 
 namespace {
 
@@ -703,3 +537,5 @@ TEST_F(SmallestCause, FollowsFromTheTurnTheGamesStatesParted)
 }
 
 } // namespace
+
+

@@ -3,10 +3,13 @@
 // by a walkthrough and seeded commands through every format of the Orv rules.
 // An "explained by" verdict's lines are applied to a copy of the adventure
 // by this test's own statements on the rows they name (a Brenn game's change
-// of type with the read-back's entries in place of its own): together they
-// give the read-back's answer to the turn, played from where the games stood
-// before it, and without any one of them they do not. A
-// "follows from turn N" verdict is checked against the games' states.
+// of type by converting the copy as the writer converts it, each row the
+// other lines name then made to hold what the read-back holds; without it a
+// word too, whatever its types): together they give the read-back's answer
+// to the turn, played from where the games stood before it, and without any
+// one of them they do not. A
+// "follows from turn N" verdict is checked against the games' states. Each
+// turn left unexplained is printed with both answers.
 
 #include "AdventureGenerator.h"
 #include "BrennListing.h"
@@ -207,26 +210,73 @@ bool Apply(core::Connection &db, const core::RowChange &change, QString *error)
     return false;
 }
 
-// The process entries of the game at `from` put in place of those of `db`,
-// by this test's own statements. False and *error when they cannot be.
-bool CopyEntries(const QString &from, core::Connection &db, QString *error)
+// The row `change` names made to hold on `db` what it holds on `back`, by
+// this test's own statements: a word by its text and number, whatever its
+// types; an entry by the number the converted copy gives it (`conversion`)
+// or the read-back's; a row a change adds or removes whole, and the columns
+// of another. False and *error when a statement fails.
+bool HoldAsReadBack(core::Connection &db, core::Connection &back, const core::RowChange &change,
+                    const walkthrough::GameConversion *conversion, QString *error)
 {
-    core::Connection back;
-    if (back.open(from, core::DerivedPassword(from)) != core::Connection::OpenStatus::Ok) {
-        *error = u"the read-back cannot be opened"_s;
-        return false;
+    const QString table = change.table.toLower();
+    // A word read back as another text is that text there too.
+    if (table == u"vocabulary"_s && change.after.contains(u"word"_s)
+        && change.after.value(u"word"_s) != change.key.value(u"word"_s)) {
+        core::RowChange other{change.table, change.key, {}, {{u"voctype"_s, QVariant()}}};
+        other.key[u"word"_s] = change.after.value(u"word"_s);
+        if (!HoldAsReadBack(db, back, other, conversion, error))
+            return false;
     }
-    const core::QueryResult rows = back.query(u"SELECT * FROM ProcessTables"_s);
-    QStringList columns, marks;
-    for (const auto &c : rows.columns) {
-        columns << u'"' + c.name + u'"';
-        marks << u"?"_s;
+    const auto quoted = [](const QString &name) { return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"'; };
+    QStringList where;
+    QVariantList keyValues;
+    QVariantMap key = change.key;
+    if (table == u"vocabulary"_s)
+        key.remove(u"voctypen"_s);
+    if (table == u"processtables"_s && conversion && change.after.isEmpty()) {
+        const std::optional<qint64> converted = conversion->entryOf(key.value(u"canum"_s).toLongLong());
+        if (!converted)
+            return true; // the conversion leaves it out
+        key[u"canum"_s] = *converted;
     }
+    for (auto it = key.begin(); it != key.end(); ++it) {
+        where << quoted(it.key()) + u" = ?"_s;
+        keyValues << it.value();
+    }
+    const QString whereText = where.isEmpty() ? QString() : u" WHERE "_s + where.join(u" AND "_s);
+    const bool whole = change.before.isEmpty() || change.after.isEmpty() || table == u"vocabulary"_s
+                       || table == u"processtables"_s;
     try {
-        db.execute(u"DELETE FROM ProcessTables"_s);
-        for (const auto &r : rows.rows)
-            db.execute(u"INSERT INTO ProcessTables ("_s + columns.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s)
-                           + u')',
+        QStringList columns;
+        for (const auto &c : db.columns(change.table))
+            if (back.column(change.table, c.name))
+                columns << c.name;
+        if (!whole) {
+            // The columns the change names, as the read-back holds them.
+            const core::QueryResult theirs = back.query(u"SELECT * FROM "_s + quoted(change.table) + whereText, keyValues);
+            if (theirs.rows.empty())
+                return true;
+            for (auto it = change.after.begin(); it != change.after.end(); ++it) {
+                QVariant value;
+                for (std::size_t i = 0; i < theirs.columns.size(); ++i)
+                    if (theirs.columns[i].name.compare(it.key(), Qt::CaseInsensitive) == 0)
+                        value = theirs.rows.front()[i];
+                db.execute(u"UPDATE "_s + quoted(change.table) + u" SET "_s + quoted(it.key()) + u" = ?"_s + whereText,
+                           QVariantList{value} + keyValues);
+            }
+            return true;
+        }
+        QStringList names, marks;
+        for (const QString &c : columns) {
+            names << quoted(c);
+            marks << u"?"_s;
+        }
+        const core::QueryResult theirs =
+            back.query(u"SELECT "_s + names.join(u", "_s) + u" FROM "_s + quoted(change.table) + whereText, keyValues);
+        db.execute(u"DELETE FROM "_s + quoted(change.table) + whereText, keyValues);
+        for (const auto &r : theirs.rows)
+            db.execute(u"INSERT INTO "_s + quoted(change.table) + u" ("_s + names.join(u", "_s) + u") VALUES ("_s
+                           + marks.join(u", "_s) + u')',
                        QVariantList(r.begin(), r.end()));
     } catch (const core::OrvixError &e) {
         *error = e.message();
@@ -241,7 +291,7 @@ protected:
     // The answers of the adventure `game` with the changes of `lines` made,
     // played by `walk`; empty with *error when it could not be made.
     std::vector<QString> answers(const QString &game, const std::vector<int> &lines, const walkthrough::Walkthrough &walk,
-                                 const std::vector<walkthrough::Cause> &causes, QString *error)
+                                 const std::vector<walkthrough::Cause> &causes, QString *error, bool withoutOne = false)
     {
         const auto key = std::pair{game, lines};
         if (const auto found = m_played.find(key); found != m_played.end())
@@ -255,30 +305,44 @@ protected:
         walkthrough::ReplayOptions options;
         options.anyType = true;
         options.anyAdventure = true;
-        const bool entries = std::any_of(lines.begin(), lines.end(), [&](int c) { return causes[size_t(c)].entriesOfReadBack; });
+        const auto converting = std::find_if(lines.begin(), lines.end(), [&](int c) { return causes[size_t(c)].conversion; });
+        const walkthrough::GameConversion *conversion =
+            converting == lines.end() ? nullptr : causes[size_t(*converting)].conversion.get();
         // Each turn from where the adventure stood before it, the copy's
         // own start where a setting changed it, and the flags only the
-        // read-back's entries name as those entries keep them.
+        // converted copy's entries name as those entries keep them.
         options.from = &m_ours;
         options.fromStart = &m_start;
-        if (entries)
-            options.ownFlags = m_entriesOwn;
         {
-            core::Connection db;
+            core::Connection db, back;
             EXPECT_EQ(db.open(copy, core::DerivedPassword(copy)), core::Connection::OpenStatus::Ok);
-            if (entries && !CopyEntries(m_back, db, error))
+            EXPECT_EQ(back.open(m_back, core::DerivedPassword(m_back)), core::Connection::OpenStatus::Ok);
+            if (conversion && !conversion->convert(db, error))
                 return {};
             for (const int c : lines) {
-                options.wordLetters = std::max(options.wordLetters, causes[size_t(c)].wordLetters);
-                for (const core::RowChange &change : causes[size_t(c)].onAdventure)
-                    if (!Apply(db, change, error)) {
-                        *error = causes[size_t(c)].line + u": "_s + *error;
+                const walkthrough::Cause &cause = causes[size_t(c)];
+                if (cause.conversion)
+                    continue;
+                if (!conversion && cause.besideConversionOnly)
+                    continue;
+                options.wordLetters = std::max(options.wordLetters, cause.wordLetters);
+                for (const core::RowChange &change : cause.onAdventure) {
+                    const bool held = conversion || change.table.compare(u"vocabulary"_s, Qt::CaseInsensitive) == 0;
+                    if (held ? !HoldAsReadBack(db, back, change, conversion, error) : !Apply(db, change, error)) {
+                        *error = cause.line + u": "_s + *error;
                         return {};
                     }
+                }
             }
         }
+        if (conversion)
+            for (const int f : GameFlags(copy))
+                if (!m_flags.contains(f))
+                    options.ownFlags << f;
         const walkthrough::ReplayOutcome played = walkthrough::Replay(walk, copy, options);
-        EXPECT_TRUE(played.error.isEmpty()) << played.error.toStdString();
+        // Without a line a change of type needs to be played at all (a
+        // message the reading adds), the copy does not play: no answer.
+        EXPECT_TRUE(played.error.isEmpty() || (withoutOne && conversion)) << played.error.toStdString();
         std::vector<QString> out;
         for (const walkthrough::Turn &t : played.turns)
             out.push_back(t.present);
@@ -310,10 +374,10 @@ protected:
 
     std::map<std::pair<QString, std::vector<int>>, std::vector<QString>> m_played;
     // The adventure's positions before each step and the numbers of the
-    // first, the flags only the read-back's entries name, and the read-back.
+    // first, the flags the adventure's entries name, and the read-back.
     walkthrough::PositionTrail m_ours;
     std::vector<int32_t> m_start;
-    QList<int> m_entriesOwn;
+    QList<int> m_flags;
     QString m_back;
     int m_copies = 0;
     bool m_portable = true;
@@ -367,10 +431,7 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
         states.anyType = states.anyAdventure = true;
         const walkthrough::ReplayOutcome theirs = walkthrough::Replay(walk, back, states);
         m_start = walkthrough::PositionTrail::Reader(m_ours).at(0)->numbers;
-        m_entriesOwn.clear();
-        for (const int f : GameFlags(back))
-            if (!flags.contains(f))
-                m_entriesOwn << f;
+        m_flags = flags;
         m_back = back;
         m_played.clear();
         for (const walkthrough::TurnOtherwise &turn : judged.otherwise) {
@@ -390,17 +451,29 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
                 }
                 continue;
             }
-            if (v.kind == walkthrough::Verdict::Kind::Unexplained)
-                ++unexplained;
+            // Each named, for the long run's account of what stays unexplained.
+            if (v.kind == walkthrough::Verdict::Kind::Unexplained && ++unexplained)
+                std::cout << g.type << " seed " << g.seed << " " << format.toStdString() << " turn " << t << ": "
+                          << said.substr(0, 700) << std::endl;
             if (v.kind != walkthrough::Verdict::Kind::Explained)
                 continue;
             ++explained;
             std::vector<int> applied;
             for (const int c : v.causes) {
                 if (std::count(v.reasons.begin(), v.reasons.end(), c) > 0) {
-                    // A reason covers the turn, beside a change of rules.
+                    // A reason covers the turn, beside a change of rules: a
+                    // note that names what it typed, or a line of the
+                    // conversion whose own change alone shows in its answer.
                     const walkthrough::Cause &r = causes[size_t(c)];
-                    EXPECT_TRUE((r.reason && r.names(input)) || (r.coversInput && r.coversInput(input))) << said;
+                    bool shows = false;
+                    if (!(r.reason && r.names(input)) && !(r.coversInput && r.coversInput(input))) {
+                        QString error;
+                        const std::vector<QString> alone = answers(game, {c}, walk, causes, &error);
+                        shows = error.isEmpty() && t < alone.size() && t < ours.turns.size()
+                                && !walkthrough::SameAnswer(alone[t], ours.turns[t].present);
+                    }
+                    EXPECT_TRUE((r.reason && r.names(input)) || (r.coversInput && r.coversInput(input)) || shows)
+                        << said;
                     continue;
                 }
                 // Named for rows a change of the rules beside it applies.
@@ -424,7 +497,7 @@ TEST_P(VerdictCorpus, EveryVerdictHoldsByItsOwnProof)
             for (std::size_t i = 0; i < applied.size(); ++i) {
                 std::vector<int> without = applied;
                 without.erase(without.begin() + std::ptrdiff_t(i));
-                const std::vector<QString> less = answers(game, without, walk, causes, &error);
+                const std::vector<QString> less = answers(game, without, walk, causes, &error, true);
                 ASSERT_TRUE(error.isEmpty()) << said << ": " << error.toStdString();
                 EXPECT_TRUE(t >= less.size() || !walkthrough::SameAnswer(less[t], turn.readBack))
                     << said << ": given without " << causes[size_t(applied[i])].line.toStdString();
