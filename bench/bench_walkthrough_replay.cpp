@@ -13,6 +13,7 @@
 //   bench_walkthrough_replay [turns] [entries]    (default 1000 20000; a
 //   smaller size checks the workload and judges nothing)
 
+#include "BareHost.h"
 #include "BenchSupport.h"
 #include "RecordedWalkthrough.h"
 
@@ -89,27 +90,7 @@ QStringList commands(int w, int turns)
     return out;
 }
 
-// The engine's host that keeps nothing: the floor.
-class BareHost final : public engine::EngineHost
-{
-public:
-    engine::Engine *engine = nullptr;
-    bool pending = false;
-    long pieces = 0;
-    void printPiece(const QString &, bool) override { ++pieces; }
-    void newLine() override {}
-    void clearScreen() override {}
-    void beginWait(int) override { pending = true; }
-    void startTimeoutTimer(int) override {}
-    void stopTimeoutTimer() override {}
-    void runWaits()
-    {
-        while (pending && engine) {
-            pending = false;
-            engine->waitFinished();
-        }
-    }
-};
+using bench::BareHost;
 
 // The same lines played bare through the engine from the same random start.
 void playBare(const QString &game, const QStringList &lines, quint32 randomStart)

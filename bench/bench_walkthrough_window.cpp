@@ -30,6 +30,7 @@
 //   bench_walkthrough_window [rounds] [MB]   (default 3 rounds, 64 MB; a
 //   smaller walkthrough checks the workload and judges nothing)
 
+#include "BareHost.h"
 #include "MemorySession.h"
 
 #include "core/CoreState.h"
@@ -161,26 +162,7 @@ WindowReplay ReplayInTheWindow(ide::frmOrvIDEMain &w)
     return out;
 }
 
-// The engine's host that keeps nothing: the floor.
-class BareHost final : public engine::EngineHost
-{
-public:
-    engine::Engine *engine = nullptr;
-    bool pending = false;
-    void printPiece(const QString &, bool) override {}
-    void newLine() override {}
-    void clearScreen() override {}
-    void beginWait(int) override { pending = true; }
-    void startTimeoutTimer(int) override {}
-    void stopTimeoutTimer() override {}
-    void runWaits()
-    {
-        while (pending && engine) {
-            pending = false;
-            engine->waitFinished();
-        }
-    }
-};
+using bench::BareHost;
 
 // The walkthrough's lines played bare through the engine from the random
 // start the replay takes (a walkthrough written by hand starts from 1), read
