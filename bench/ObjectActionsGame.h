@@ -106,7 +106,7 @@ inline bool MakeObjectActionsGame(const QString &path, const QString &type, int 
     }
     adventure::CondActChecker checker;
     core::Connection::Statement entry(db, u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, "
-                                          u"CondActs, numericcondacts) VALUES (?, 0, ?, ?, ?, ?, 2, ?, ?)"_s);
+                                          u"CondActs, numericcondacts) VALUES (?, 0, ?, ?, ?, ?, ?, ?, ?)"_s);
     // DROP, WEAR and REMOVE on each object, an eighth of the entries once
     // there are more (each is written as several entries under the Orv rules:
     // the differences grow with the entries), then EXAMINE and LOOK entries.
@@ -121,8 +121,10 @@ inline bool MakeObjectActionsGame(const QString &path, const QString &type, int 
             std::fprintf(stderr, "no numeric form of %s\n", qPrintable(text));
             return false;
         }
+        // The count is of the numeric form's numbers, as the editor stores it.
+        const auto count = numeric->split(u' ', Qt::SkipEmptyParts).size();
         entry.run({i, v.word, u"TH"_s + QString(QChar(u'A' + k / 26 % 26)) + QChar(u'A' + k % 26), v.number,
-                   free[size_t(k)], text, *numeric});
+                   free[size_t(k)], count, text, *numeric});
     }
     transaction.commit();
     return true;

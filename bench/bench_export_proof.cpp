@@ -40,14 +40,18 @@ constexpr int kTurns = 300;
 
 // The walkthrough's commands: each object worn, removed, examined, dropped,
 // taken again and looked at, one object after another, and the inventory
-// now and then: turns of the verbs the Orv rules write otherwise.
+// now and then: turns of the verbs the Orv rules write otherwise. Every
+// other object is worn and removed by its plural (THABS): the Brenn rules
+// read its first four letters and find it, the Orv rules read five and do
+// not, so the read-back answers those turns, and some after them, otherwise.
 QStringList Commands()
 {
     static const char16_t *verbs[] = {u"WEAR", u"REMOVE", u"EXAMINE", u"DROP", u"GET", u"LOOK"};
     QStringList out;
     for (int i = 0; out.size() < kTurns; ++i) {
         const int k = i / 6;
-        const QString noun = u"TH"_s + QChar(u'A' + k / 26 % 26) + QChar(u'A' + k % 26);
+        const bool plural = k % 2 == 1 && i % 6 < 2;
+        const QString noun = u"TH"_s + QChar(u'A' + k / 26 % 26) + QChar(u'A' + k % 26) + (plural ? u"S"_s : QString());
         out << QString::fromUtf16(verbs[i % 6]) + u' ' + noun;
         if (i % 25 == 24 && out.size() < kTurns)
             out << u"I"_s;
