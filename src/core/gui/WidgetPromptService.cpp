@@ -70,6 +70,23 @@ private:
     QPointer<QWidget> m_focus;
 };
 
+// The extension a name typed without one is taken to have: that of the
+// first filter when it names exactly one ("Orvix Save File|*.sav" gives
+// "sav"), as a typed "mine" opens mine.sav; none for "*.*" or a list.
+QString defaultSuffix(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() < 2)
+        return {};
+    const QString pattern = parts.at(1).trimmed();
+    if (!pattern.startsWith(u"*."_s) || pattern.contains(u';'))
+        return {};
+    const QString suffix = pattern.mid(2);
+    if (suffix.isEmpty() || suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'.'))
+        return {};
+    return suffix;
+}
+
 } // namespace
 
 QString toQtFileFilter(const QString &filter)
@@ -144,7 +161,14 @@ std::optional<QString> WidgetPromptService::input(const QString &prompt, const Q
 QString WidgetPromptService::openFile(const QString &title, const QString &filter, const QString &folder)
 {
     const FocusReturn focusBack;
-    return QFileDialog::getOpenFileName(parentWindow(), title, folder, toQtFileFilter(filter));
+    QFileDialog dialog(parentWindow(), title, folder, toQtFileFilter(filter));
+    dialog.setObjectName(u"openFileDialog"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix(filter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString WidgetPromptService::saveFile(const QString &title, const QString &filter, const QString &folder,

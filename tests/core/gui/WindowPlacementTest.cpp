@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -327,6 +329,45 @@ TEST(PromptDialogs, TheBoxForANewFileSaysCreate)
     EXPECT_TRUE(found);
     EXPECT_EQ(accept, u"&Create"_s);
     EXPECT_TRUE(chosen.isEmpty());
+}
+
+// A name typed without its extension in an open dialog finds the file of
+// the dialog's one extension, as the LOAD of a game saved as "mine" finds
+// mine.sav; a file of another extension is still chosen as typed.
+TEST(PromptDialogs, AnOpenDialogTakesANameTypedWithoutItsExtension)
+{
+    WidgetPromptService service;
+    const QString folder = orvix::test::tempPath(u"saves"_s);
+    orvix::test::writeFile(folder + u"/mine.sav"_s, "Orvix");
+    orvix::test::writeFile(folder + u"/notes.txt"_s, "notes");
+    const struct
+    {
+        QString typed, filter, chosen;
+    } cases[] = {{u"mine"_s, u"Orvix Save File|*.sav"_s, u"mine.sav"_s},
+                 {u"notes.txt"_s, u"Orvix Save File|*.sav"_s, u"notes.txt"_s},
+                 {u"mine.sav"_s, u"All files|*.*"_s, u"mine.sav"_s}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " " + c.filter.toStdString());
+        bool found = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            found = true;
+            auto *name = box->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            if (name)
+                QTest::keyClicks(name, c.typed);
+            const QStringList files = box->selectedFiles();
+            // Accepting a name that is no file would ask about it and wait.
+            if (name && files.size() == 1 && QFileInfo(files.first()).isFile())
+                static_cast<QDialog *>(box)->accept();
+            else
+                box->reject();
+        });
+        const QString chosen = service.openFile(u"Open Existing Orvix Save File"_s, c.filter, folder);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(QFileInfo(chosen).fileName(), c.chosen);
+    }
 }
 
 } // namespace
