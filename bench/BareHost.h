@@ -2,6 +2,8 @@
 // a walkthrough's lines bare through the engine.
 #pragma once
 
+#include "core/Database.h"
+#include "core/CoreState.h"
 #include "engine/Engine.h"
 
 namespace bench {
@@ -26,6 +28,32 @@ public:
             engine->waitFinished();
         }
     }
+};
+
+// A game played bare: `game` started from `randomStart` on a host that
+// keeps nothing; each line typed is played to its end.
+class BarePlay
+{
+public:
+    BarePlay(const QString &game, quint32 randomStart) : m_engine(m_host)
+    {
+        m_host.engine = &m_engine;
+        orvix::core::databaseState().DatabasePath = game;
+        orvix::core::databaseState().DatabasePassword = orvix::core::DerivedPassword(game);
+        orvix::core::setRandomStart(randomStart);
+        m_engine.start();
+        m_host.runWaits();
+    }
+    ~BarePlay() { m_engine.abort(); }
+    void type(const QString &line)
+    {
+        m_engine.submitLine(line);
+        m_host.runWaits();
+    }
+
+private:
+    BareHost m_host;
+    orvix::engine::Engine m_engine;
 };
 
 } // namespace bench

@@ -315,6 +315,24 @@ private:
     QElapsedTimer m_since;
 };
 
+// Once `poll` finds a dialog of type `Dialog` shown as the modal window,
+// `act` drives it from an event of its own: no timer fires in the loops of
+// the dialogs a timer's own call opens, and the answers need one. Start the
+// dialog after this; `poll` must outlive it.
+template <class Dialog, class Act>
+void DriveOnceShown(QTimer &poll, Act act)
+{
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, act] {
+        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll.stop();
+        QMetaObject::invokeMethod(d, [act, d] { act(d); }, Qt::QueuedConnection);
+    });
+    poll.start();
+}
+
 // Runs the import/export dialog that the menu command `action` opens, as a
 // user fills it: the format `option`, the file `source` chosen with Browse
 // (and the adventure `database` to make, for an import), the main button;
@@ -324,31 +342,18 @@ inline QString RunPortDialog(orvix::ide::frmOrvIDEMain &w, UserAnswers &answers,
 {
     QString status;
     QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<orvix::ide::frmSrcImport *>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        poll.stop();
-        // Driven from an event of its own: no timer fires in the loops of
-        // the dialogs a timer's own call opens, and the answers need one.
-        QMetaObject::invokeMethod(
-            d,
-            [&, d] {
-                d->optOption[option]->click();
-                answers.path = source;
-                d->cmdBrowse->click();
-                if (!database.isEmpty()) {
-                    answers.path = database;
-                    d->cmdBrowse1->click();
-                }
-                d->cmdImport->click();
-                status = d->statusText();
-                d->close();
-            },
-            Qt::QueuedConnection);
+    DriveOnceShown<orvix::ide::frmSrcImport>(poll, [&](orvix::ide::frmSrcImport *d) {
+        d->optOption[option]->click();
+        answers.path = source;
+        d->cmdBrowse->click();
+        if (!database.isEmpty()) {
+            answers.path = database;
+            d->cmdBrowse1->click();
+        }
+        d->cmdImport->click();
+        status = d->statusText();
+        d->close();
     });
-    poll.start();
     w.action(action)->trigger();
     return status;
 }

@@ -165,46 +165,34 @@ WindowExport ExportInTheWindow(ide::frmOrvIDEMain &w, ScreenAnswers &answers, co
 {
     WindowExport out;
     QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<ide::frmSrcImport *>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        poll.stop();
-        // Driven from an event of its own, as RunPortDialog drives it.
-        QMetaObject::invokeMethod(
-            d,
-            [&, d] {
-                QElapsedTimer shown;
-                shown.start();
-                while (!(d->windowHandle() && d->windowHandle()->isExposed()) && shown.elapsed() < 5000)
-                    QApplication::processEvents(QEventLoop::AllEvents, 20);
-                d->optOption[ide::OptionOfFormat(ide::SourceMode::Export, format)]->click();
-                answers.path = target;
-                d->cmdBrowse->click();
-                out.browsed = d->lblSource->text() == target;
-                QApplication::processEvents();
-                const int boxesBefore = answers.boxesDrawn;
-                const PaintCount box(d->txtStatus->viewport()), bar(d->ProgressBar1);
-                bool barShown = false;
-                QObject::connect(d->ProgressBar1, &QProgressBar::valueChanged, d,
-                                 [&barShown, d] { barShown = barShown || d->ProgressBar1->isVisible(); });
-                // The click returns once the file is written and its last
-                // status line is on the screen (the window paints it before
-                // the click ends); the idle work after it is not waited for.
-                out.ms = bench::timed([&] { d->cmdImport->click(); });
-                QApplication::processEvents();
-                out.status = d->statusText();
-                out.shown = d->txtStatus->toPlainText();
-                out.statusPaints = box.count;
-                out.barPaints = bar.count;
-                out.barShown = barShown;
-                out.boxesDrawn = answers.boxesDrawn - boxesBefore;
-                d->close();
-            },
-            Qt::QueuedConnection);
+    bench::DriveOnceShown<ide::frmSrcImport>(poll, [&](ide::frmSrcImport *d) {
+        QElapsedTimer shown;
+        shown.start();
+        while (!(d->windowHandle() && d->windowHandle()->isExposed()) && shown.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        d->optOption[ide::OptionOfFormat(ide::SourceMode::Export, format)]->click();
+        answers.path = target;
+        d->cmdBrowse->click();
+        out.browsed = d->lblSource->text() == target;
+        QApplication::processEvents();
+        const int boxesBefore = answers.boxesDrawn;
+        const PaintCount box(d->txtStatus->viewport()), bar(d->ProgressBar1);
+        bool barShown = false;
+        QObject::connect(d->ProgressBar1, &QProgressBar::valueChanged, d,
+                         [&barShown, d] { barShown = barShown || d->ProgressBar1->isVisible(); });
+        // The click returns once the file is written and its last
+        // status line is on the screen (the window paints it before
+        // the click ends); the idle work after it is not waited for.
+        out.ms = bench::timed([&] { d->cmdImport->click(); });
+        QApplication::processEvents();
+        out.status = d->statusText();
+        out.shown = d->txtStatus->toPlainText();
+        out.statusPaints = box.count;
+        out.barPaints = bar.count;
+        out.barShown = barShown;
+        out.boxesDrawn = answers.boxesDrawn - boxesBefore;
+        d->close();
     });
-    poll.start();
     w.action(u"mnuFileExport"_s)->trigger();
     return out;
 }

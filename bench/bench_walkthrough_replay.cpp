@@ -90,26 +90,18 @@ QStringList commands(int w, int turns)
     return out;
 }
 
-using bench::BareHost;
+using bench::BarePlay;
 
 // The same lines played bare through the engine from the same random start.
 void playBare(const QString &game, const QStringList &lines, quint32 randomStart)
 {
     core::CloseDatabase();
     engine::resetEngineState();
-    BareHost host;
-    engine::Engine engine(host);
-    host.engine = &engine;
-    core::databaseState().DatabasePath = game;
-    core::databaseState().DatabasePassword = core::DerivedPassword(game);
-    core::setRandomStart(randomStart);
-    engine.start();
-    host.runWaits();
-    for (const QString &line : lines) {
-        engine.submitLine(line);
-        host.runWaits();
+    {
+        BarePlay play(game, randomStart);
+        for (const QString &line : lines)
+            play.type(line);
     }
-    engine.abort();
     core::CloseDatabase();
 }
 

@@ -119,39 +119,27 @@ WindowReplay ReplayInTheWindow(ide::frmOrvIDEMain &w)
 {
     WindowReplay out;
     QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<ide::frmWalkthroughs *>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        poll.stop();
-        // Driven from an event of its own: the window's loop runs meanwhile.
-        QMetaObject::invokeMethod(
-            d,
-            [&, d] {
-                QElapsedTimer shown;
-                shown.start();
-                while (shown.elapsed() < 300)
-                    QApplication::processEvents(QEventLoop::AllEvents, 20);
-                out.before = bench::MemoryNow().rss;
-                bench::RestartMark();
-                out.ms = bench::timed([&] { d->cmdReplay->click(); });
-                QApplication::processEvents();
-                const bench::Memory after = bench::MemoryNow();
-                out.peak = after.hwm;
-                out.afterReplay = after.rss;
-                out.listed = d->lstWalks->count() > 0 ? d->lstWalks->item(0)->text() : QString();
-                out.result = d->lblResult->text();
-                out.rows = d->grdTurns->rowCount();
-                if (out.rows > 1 && d->grdTurns->item(1, 2) && d->grdTurns->item(1, 4)) {
-                    out.firstInput = d->grdTurns->item(1, 2)->text();
-                    out.firstAnswer = d->grdTurns->item(1, 4)->text();
-                }
-                d->cmdClose->click();
-            },
-            Qt::QueuedConnection);
+    bench::DriveOnceShown<ide::frmWalkthroughs>(poll, [&](ide::frmWalkthroughs *d) {
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        out.before = bench::MemoryNow().rss;
+        bench::RestartMark();
+        out.ms = bench::timed([&] { d->cmdReplay->click(); });
+        QApplication::processEvents();
+        const bench::Memory after = bench::MemoryNow();
+        out.peak = after.hwm;
+        out.afterReplay = after.rss;
+        out.listed = d->lstWalks->count() > 0 ? d->lstWalks->item(0)->text() : QString();
+        out.result = d->lblResult->text();
+        out.rows = d->grdTurns->rowCount();
+        if (out.rows > 1 && d->grdTurns->item(1, 2) && d->grdTurns->item(1, 4)) {
+            out.firstInput = d->grdTurns->item(1, 2)->text();
+            out.firstAnswer = d->grdTurns->item(1, 4)->text();
+        }
+        d->cmdClose->click();
     });
-    poll.start();
     w.action(u"mnuUToolWalks"_s)->trigger();
     // The pages the window's command gives back once the program is idle.
     QElapsedTimer idle;
@@ -162,7 +150,7 @@ WindowReplay ReplayInTheWindow(ide::frmOrvIDEMain &w)
     return out;
 }
 
-using bench::BareHost;
+using bench::BarePlay;
 
 // The walkthrough's lines played bare through the engine from the random
 // start the replay takes (a walkthrough written by hand starts from 1), read
@@ -176,19 +164,9 @@ void PlayBare(const QString &game, const QString &walk)
     core::CloseDatabase();
     engine::resetEngineState();
     {
-        BareHost host;
-        engine::Engine engine(host);
-        host.engine = &engine;
-        core::databaseState().DatabasePath = game;
-        core::databaseState().DatabasePassword = core::DerivedPassword(game);
-        core::setRandomStart(1);
-        engine.start();
-        host.runWaits();
-        while (!file.atEnd()) {
-            engine.submitLine(QString::fromUtf8(file.readLine().chopped(1)));
-            host.runWaits();
-        }
-        engine.abort();
+        BarePlay play(game, 1);
+        while (!file.atEnd())
+            play.type(QString::fromUtf8(file.readLine().chopped(1)));
     }
     core::CloseDatabase();
     core::databaseState().DatabasePath = path;

@@ -82,8 +82,9 @@ TEST(Replay, HandWrittenIsReplayedAcceptedAndThenClean)
             continue;
         EXPECT_TRUE(t.present.isSharedWith(t.recorded)) << "turn " << t.number;
         const QString *typed = t.number > 0 ? &second.present.steps[size_t(t.number - 1)].input : nullptr;
-        if (typed && !typed->isEmpty() && *typed == t.input)
+        if (typed && !typed->isEmpty() && *typed == t.input) {
             EXPECT_TRUE(typed->isSharedWith(t.input)) << "turn " << t.number;
+        }
     }
 }
 
@@ -516,73 +517,6 @@ TEST(Replay, SaveAndLoadPlayInAPlaceOfTheReplaysOwn)
             ADD_FAILURE() << t.number << ": " << t.recorded.toStdString() << " | " << t.present.toStdString();
 }
 
-// What the author did at each SAVE and LOAD dialog is recorded with the
-// input, and the replay does the same there: a cancelled SAVE or LOAD is
-// cancelled again, each game saved is kept under its own name and LOAD takes
-// the one named (not the last saved), and a file refused as no saved game is
-// refused again. The walkthrough file holds it, and so a fresh recording of
-// the unchanged adventure plays as recorded.
-TEST(Replay, EachDialogIsAnsweredAsTheRecordingAnsweredIt)
-{
-    orvix::test::AdventureFixture f = orvix::test::TinyOrvAdventure();
-    f.setting(u"advname"_s, u"Tiny"_s);
-    f.word(41, u"SAVE"_s, 0).word(42, u"LOAD"_s, 0);
-    f.message(20, u"Nothing was saved."_s).message(21, u"Nothing was loaded."_s);
-    f.entry(0, u"SAVE"_s, u"_"_s, u"SAVE MES 20 DONE"_s);
-    f.entry(0, u"LOAD"_s, u"_"_s, u"LOAD MES 21 DONE"_s);
-    QString error;
-    const QString adventure = f.write(tempPath(u"dialogs/Tiny.tqx"_s), &error);
-    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
-    orvix::core::CloseDatabase();
-    const QString hall = tempPath(u"saves/hall.sav"_s), cellar = tempPath(u"saves/cellar%\n.sav"_s);
-    const QString junk = orvix::test::writeFile(tempPath(u"saves/junk.sav"_s), "no saved game");
-    orvix::test::prompts()
-        .expectSaveFile(u"Save as"_s, QString())
-        .expectSaveFile(u"Save as"_s, hall)
-        .expectSaveFile(u"Save as"_s, cellar)
-        .expectOpenFile(u"Open Existing"_s, hall)
-        .expectOpenFile(u"Open Existing"_s, QString())
-        .expectOpenFile(u"Open Existing"_s, junk)
-        .expectMessage(u"Invalid Save File"_s)
-        .expectOpenFile(u"Open Existing"_s, cellar);
-    Recorder recorder;
-    {
-        orvix::test::PlayHarness game;
-        orvix::test::FollowWithRecorder(game, recorder);
-        orvix::core::setRandomStart(7);
-        recorder.begin(7);
-        ASSERT_TRUE(game.start(f, adventure, &error)) << error.toStdString();
-        for (const QString &command : {u"SAVE"_s, u"SAVE"_s, u"E"_s, u"SAVE"_s, u"LOAD"_s, u"LOAD"_s, u"LOAD"_s, u"LOAD"_s})
-            game.type(command);
-    }
-    const Walkthrough recorded = recorder.walkthrough(LoadedAdventure(adventure));
-    orvix::core::CloseDatabase();
-    ASSERT_EQ(recorded.steps.size(), 8u);
-    EXPECT_TRUE(recorded.steps[0].answer.contains(u"Nothing was saved."_s));
-    EXPECT_TRUE(recorded.steps[4].answer.contains(u"You are in a hall"_s)) << "the game saved first is loaded";
-    EXPECT_FALSE(recorded.steps[4].answer.contains(u"rusty key"_s));
-    EXPECT_TRUE(recorded.steps[5].answer.contains(u"Nothing was loaded."_s));
-    EXPECT_TRUE(recorded.steps[7].answer.contains(u"rusty key"_s)) << "the cellar, saved second, is loaded";
-
-    const QString walk = WalkthroughPath(adventure, u"dialogs"_s);
-    ASSERT_TRUE(WriteWalkthrough(walk, recorded, &error)) << error.toStdString();
-    const QByteArray text = Contents(walk);
-    for (const char *line : {"> SAVE\n[nothing saved]\n", "> SAVE\n[saved: hall.sav]\n", "[saved: cellar%25%0A.sav]\n",
-                             "> LOAD\n[loaded: hall.sav]\n", "> LOAD\n[nothing loaded]\n",
-                             "> LOAD\n[not a saved game: junk.sav]\n"})
-        EXPECT_TRUE(text.contains(line)) << line << " in:\n" << text.toStdString();
-    const QStringList saves = QDir(tempPath(u"saves"_s)).entryList(QDir::Files, QDir::Name);
-
-    const ReplayOutcome out = ReplayFile(walk, adventure);
-    EXPECT_TRUE(out.clean()) << out.summary().toStdString();
-    for (const Turn &t : out.turns)
-        if (t.differs)
-            ADD_FAILURE() << InputText(t).toStdString() << ": " << t.recorded.toStdString() << " | "
-                          << t.present.toStdString();
-    EXPECT_EQ(QDir(tempPath(u"saves"_s)).entryList(QDir::Files, QDir::Name), saves);
-    EXPECT_EQ(Contents(junk), "no saved game");
-}
-
 // The tiny adventure whose SAVE and LOAD say when nothing was saved or loaded.
 orvix::test::AdventureFixture TinyWithDialogs()
 {
@@ -613,6 +547,59 @@ Walkthrough RecordGame(const orvix::test::AdventureFixture &f, const QString &ad
     Walkthrough out = recorder.walkthrough(LoadedAdventure(adventure));
     orvix::core::CloseDatabase();
     return out;
+}
+
+// What the author did at each SAVE and LOAD dialog is recorded with the
+// input, and the replay does the same there: a cancelled SAVE or LOAD is
+// cancelled again, each game saved is kept under its own name and LOAD takes
+// the one named (not the last saved), and a file refused as no saved game is
+// refused again. The walkthrough file holds it, and so a fresh recording of
+// the unchanged adventure plays as recorded.
+TEST(Replay, EachDialogIsAnsweredAsTheRecordingAnsweredIt)
+{
+    const orvix::test::AdventureFixture f = TinyWithDialogs();
+    QString error;
+    const QString adventure = f.write(tempPath(u"dialogs/Tiny.tqx"_s), &error);
+    ASSERT_FALSE(adventure.isEmpty()) << error.toStdString();
+    orvix::core::CloseDatabase();
+    const QString hall = tempPath(u"saves/hall.sav"_s), cellar = tempPath(u"saves/cellar%\n.sav"_s);
+    const QString junk = orvix::test::writeFile(tempPath(u"saves/junk.sav"_s), "no saved game");
+    orvix::test::prompts()
+        .expectSaveFile(u"Save as"_s, QString())
+        .expectSaveFile(u"Save as"_s, hall)
+        .expectSaveFile(u"Save as"_s, cellar)
+        .expectOpenFile(u"Open Existing"_s, hall)
+        .expectOpenFile(u"Open Existing"_s, QString())
+        .expectOpenFile(u"Open Existing"_s, junk)
+        .expectMessage(u"Invalid Save File"_s)
+        .expectOpenFile(u"Open Existing"_s, cellar);
+    const Walkthrough recorded = RecordGame(
+        f, adventure, {u"SAVE"_s, u"SAVE"_s, u"E"_s, u"SAVE"_s, u"LOAD"_s, u"LOAD"_s, u"LOAD"_s, u"LOAD"_s});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(recorded.steps.size(), 8u);
+    EXPECT_TRUE(recorded.steps[0].answer.contains(u"Nothing was saved."_s));
+    EXPECT_TRUE(recorded.steps[4].answer.contains(u"You are in a hall"_s)) << "the game saved first is loaded";
+    EXPECT_FALSE(recorded.steps[4].answer.contains(u"rusty key"_s));
+    EXPECT_TRUE(recorded.steps[5].answer.contains(u"Nothing was loaded."_s));
+    EXPECT_TRUE(recorded.steps[7].answer.contains(u"rusty key"_s)) << "the cellar, saved second, is loaded";
+
+    const QString walk = WalkthroughPath(adventure, u"dialogs"_s);
+    ASSERT_TRUE(WriteWalkthrough(walk, recorded, &error)) << error.toStdString();
+    const QByteArray text = Contents(walk);
+    for (const char *line : {"> SAVE\n[nothing saved]\n", "> SAVE\n[saved: hall.sav]\n", "[saved: cellar%25%0A.sav]\n",
+                             "> LOAD\n[loaded: hall.sav]\n", "> LOAD\n[nothing loaded]\n",
+                             "> LOAD\n[not a saved game: junk.sav]\n"})
+        EXPECT_TRUE(text.contains(line)) << line << " in:\n" << text.toStdString();
+    const QStringList saves = QDir(tempPath(u"saves"_s)).entryList(QDir::Files, QDir::Name);
+
+    const ReplayOutcome out = ReplayFile(walk, adventure);
+    EXPECT_TRUE(out.clean()) << out.summary().toStdString();
+    for (const Turn &t : out.turns)
+        if (t.differs)
+            ADD_FAILURE() << InputText(t).toStdString() << ": " << t.recorded.toStdString() << " | "
+                          << t.present.toStdString();
+    EXPECT_EQ(QDir(tempPath(u"saves"_s)).entryList(QDir::Files, QDir::Name), saves);
+    EXPECT_EQ(Contents(junk), "no saved game");
 }
 
 // Games saved to two files of one name in two folders (and reached again
