@@ -73,7 +73,10 @@ bool listNames(const QString &folder, const QByteArray &line)
 bool writeRecord(const QString &path, const QByteArray &bytes)
 {
     core::ReplacingFile out(path, core::WriteKind::File, core::LinkRule::Refuse);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        return true;
+    qWarning("%s cannot be written: %s", qPrintable(QDir::toNativeSeparators(path)), qPrintable(out.errorString()));
+    return false;
 }
 
 void addToList(const QString &folder, const QByteArray &line)
