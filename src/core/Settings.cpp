@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "WorkFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -41,6 +43,18 @@ QSettings settings()
     return UserSettings();
 }
 
+// QSettings writes the settings beside their file ("Orvix.conf.Ab12Cd") and
+// renames that over it. The write is registered with its time while it
+// runs, so that what a kill leaves of it goes at the next start; files of
+// that name made before it are never taken for it.
+void syncRegistered(QSettings &s)
+{
+    const QString file = s.fileName();
+    RegisterPendingTempFiles(file);
+    s.sync();
+    ForgetPendingTempFiles(file);
+}
+
 QString path(const QString &section, const QString &key)
 {
     return section + u'/' + key;
@@ -67,6 +81,7 @@ void SaveSetting(const QString &section, const QString &key, const QString &valu
 {
     QSettings s = settings();
     s.setValue(path(section, key), value);
+    syncRegistered(s);
 }
 
 void DeleteSetting(const QString &section, const QString &key)
@@ -76,6 +91,7 @@ void DeleteSetting(const QString &section, const QString &key)
         s.remove(section);
     else
         s.remove(path(section, key));
+    syncRegistered(s);
 }
 
 } // namespace orvix::core

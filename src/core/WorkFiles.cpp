@@ -1,6 +1,7 @@
 #include "WorkFiles.h"
 
 #include "LockFiles.h"
+#include "Settings.h"
 #include "UnnamedFile.h"
 #include "WorkFileNames.h"
 #include "WorkLists.h"
@@ -505,6 +506,12 @@ bool RecordedAsMade(const QString &path)
 
 namespace {
 
+QString tempEntryPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return CanonicalOrAbsolute(info.absolutePath()) + u'/' + info.fileName();
+}
+
 // "Game.zip.Ab12Cd" for "Game.zip": the name, a dot and six letters or digits.
 bool isTempNameOf(const QString &name, const QString &base)
 {
@@ -522,14 +529,21 @@ bool isTempNameOf(const QString &name, const QString &base)
 bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed, const QString &writing)
 {
     const QFileInfo target(path);
-    // Only the library's files beside a work file of ours, itself beside its target: never the user's.
-    if (!IsOwnWorkName(target.fileName()) || !besideItsTarget(path, writing))
+    // Only the library's files beside a work file of ours, itself beside its
+    // target, or beside the settings (Qt writes them so): never the user's.
+    const bool settings = path == tempEntryPath(SettingsFileName());
+    if (!settings && (!IsOwnWorkName(target.fileName()) || !besideItsTarget(path, writing)))
         return true;
     const QDir dir(target.absolutePath());
     bool gone = true;
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         if (!isTempNameOf(file.fileName(), target.fileName())
             || file.lastModified().toMSecsSinceEpoch() < since - kClockSlackMs)
+            continue;
+        // The settings are written within moments: a file of that name made
+        // later (a copy the user keeps) is not the write's.
+        const QDateTime made = file.birthTime().isValid() ? file.birthTime() : file.lastModified();
+        if (settings && made.toMSecsSinceEpoch() > since + kFolderMadeWithinMs)
             continue;
         if (QFile::remove(file.absoluteFilePath()))
             removed.append(file.absoluteFilePath());
@@ -568,12 +582,6 @@ QStringList removeStale(WorkList key, const QString &inFolder, PathOf pathOf, Re
             return current.removeIf([&](const QString &entry) { return done.contains(entry); }) > 0;
         });
     return removed;
-}
-
-QString tempEntryPath(const QString &path)
-{
-    const QFileInfo info(path);
-    return CanonicalOrAbsolute(info.absolutePath()) + u'/' + info.fileName();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -220,6 +221,81 @@ QString keyRefusal()
            + u" is not the programs' key: the lists of work files are neither read nor written. Remove it."_s;
 }
 
+std::function<void(const char *)> &stepHook()
+{
+    static std::function<void(const char *)> hook;
+    return hook;
+}
+
+// A list's work file is named from what it is: "<list>-made-<inode>-<birth>"
+// in hexadecimal, the inode and the time of making of the file itself. The
+// name records its identity before it stands, so that what a kill leaves
+// between the naming and the rename is known at the next start for the
+// program's own, and nothing else ever is.
+const QRegularExpression &madeNamePattern()
+{
+    static const QRegularExpression pattern(uR"(^(pending-files|pending-temps)\.list-made-([0-9a-f]{1,16})-([0-9a-f]{1,16})$)"_s);
+    return pattern;
+}
+
+// The inode and time of making of the file at `handle` (or `path`), as the
+// made name writes them; empty where the file system keeps no such time.
+QString madeSuffix(int handle, const QString &path = QString())
+{
+    struct statx made{};
+    const int got = handle >= 0 ? ::statx(handle, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &made)
+                                : ::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW,
+                                          STATX_INO | STATX_BTIME | STATX_TYPE | STATX_UID | STATX_NLINK, &made);
+    if (got != 0 || !(made.stx_mask & STATX_BTIME) || !(made.stx_mask & STATX_INO))
+        return QString();
+    if (handle < 0 && (!S_ISREG(made.stx_mode) || made.stx_uid != ::geteuid() || made.stx_nlink != 1))
+        return QString();
+    const quint64 born = quint64(made.stx_btime.tv_sec) * 1000000000ULL + made.stx_btime.tv_nsec;
+    return u"-made-"_s + QString::number(made.stx_ino, 16) + u'-' + QString::number(born, 16);
+}
+
+// The list written whole to a file without a name, then named from its
+// identity and renamed over the list. Nothing when the file system makes
+// no such files or keeps no time of making (the caller writes it otherwise).
+std::optional<bool> writeThroughMadeName(const QString &path, const QByteArray &data, bool durable)
+{
+    const int handle = OpenUnnamedFile(QFileInfo(path).absolutePath(), 0600);
+    if (handle < 0)
+        return NoUnnamedFiles(errno) ? std::nullopt : std::optional<bool>(false);
+    const QString suffix = madeSuffix(handle);
+    if (suffix.isEmpty()) {
+        ::close(handle);
+        return std::nullopt;
+    }
+    const QString work = path + suffix;
+    const bool named = ::fchmod(handle, 0600) == 0 && WriteWhole(handle, data) && (!durable || ::fsync(handle) == 0)
+                       && NameUnnamedFile(handle, work);
+    ::close(handle);
+    if (!named)
+        return false;
+    if (stepHook())
+        stepHook()("named");
+    if (listFileRefusal(path).isEmpty()
+        && std::rename(QFile::encodeName(work).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(QFile::encodeName(work).constData());
+    return false;
+}
+
+// Removes the lists' work files a kill left between their naming and their
+// rename: only those whose name records the identity they still have.
+void removeLeftWorkFiles(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!madeNamePattern().match(name).hasMatch())
+            continue;
+        const QString path = folder + u'/' + name;
+        if (const QString made = madeSuffix(-1, path); !made.isEmpty() && name.endsWith(made))
+            ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
 // `durable`: the list is on the disk before the call returns. A list that
 // only lost entries need not be: should the disk keep the older one, the
 // sweep finds those entries' files gone, or others in their place, and
@@ -248,6 +324,8 @@ bool writeListFile(const QString &path, const QStringList &entries, const QByteA
     // Written beside the list and renamed over it: a reader finds the old
     // list or the whole new one. The rename replaces the name itself, never
     // a file a link there leads to.
+    if (const std::optional<bool> written = writeThroughMadeName(path, data, durable))
+        return *written;
     QTemporaryFile file(path + u"-XXXXXX"_s);
     if (!file.open() || file.write(data) != data.size() || !file.flush() || (durable && ::fsync(file.handle()) != 0))
         return false;
@@ -347,6 +425,11 @@ QString WorkListsProblem()
     return listsProblem();
 }
 
+void SetWorkListsStepHook(std::function<void(const char *)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
 QString WorkListFileName(WorkList list)
 {
     const QString folder = QFileInfo(SettingsFileName()).absolutePath();
@@ -388,7 +471,10 @@ QString CheckWorkLists()
     listsProblem().clear();
     {
         LockFile lock(listsLockName());
-        takeLock(lock, kStartUpWaitMs);
+        // A work file is renamed under the lock: one that stands while this
+        // program holds it was left by a program that ended.
+        if (takeLock(lock, kStartUpWaitMs))
+            removeLeftWorkFiles(QFileInfo(SettingsFileName()).absolutePath());
     }
     QStringList problems;
     if (!listsProblem().isEmpty())

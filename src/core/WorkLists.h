@@ -28,7 +28,14 @@ enum class WorkList {
 // when the last change had the lock and was written.
 QString WorkListsProblem();
 
-// Looks at the lists' lock and files once, at start-up, and says in the
+// For the tests: called when a list's work file has been named, before it
+// is renamed over the list, so that a test may end the process there.
+void SetWorkListsStepHook(std::function<void(const char *step)> hook);
+
+// Looks at the lists' lock and files once, at start-up, removes the work
+// files of the lists that a program left when it ended between their naming
+// and their rename (named with the identity they still have: see
+// WorkLists.cpp), and says in the
 // user's words what keeps them from being used as they should (the lock
 // held by another program, or by another user, or no file; a list or the
 // key that is no regular file, a link to a file of the user's among them,

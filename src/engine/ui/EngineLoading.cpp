@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/CoreState.h"
 #include "core/Error.h"
+#include "core/PromptService.h"
 #include "core/SharedWindows.h"
 #include "core/StartupSettings.h"
 #include "core/BoundedFile.h"
@@ -117,8 +118,14 @@ PlayedFile fileToPlay(const QString &chosen)
     PlayedFile played;
     core::CloseDatabase();
     played.database = CopyGameForPlay(chosen, &played.error);
+    QStringList passedOver;
     if (!played.database.isEmpty())
-        played.ownFolder = PlayerGameFolder(chosen, &played.error);
+        played.ownFolder = PlayerGameFolder(chosen, &played.error, &passedOver);
+    if (!passedOver.isEmpty())
+        core::ShowMessage(u"These saved games an earlier version kept cannot be read, and are not offered:\n"_s
+                              + passedOver.join(u'\n') + u"\n\nThey stay where they are: a copy put into "_s
+                              + QDir::toNativeSeparators(played.ownFolder) + u" is offered."_s,
+                          u"Saved Games"_s);
     if (played.error.isEmpty())
         played.error = core::AdventureFileRefusal(played.database);
     if (!played.error.isEmpty())

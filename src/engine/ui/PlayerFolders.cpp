@@ -1,5 +1,7 @@
 #include "PlayerFolders.h"
 
+#include "EarlierSaves.h"
+
 #include "core/AdventureAccess.h"
 #include "core/BoundedFile.h"
 #include "core/Database.h"
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <utility>
 
@@ -25,10 +26,6 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 // The record of what a copy was made from: a size and a hash, a few dozen bytes.
 constexpr qint64 kLargestRecord = 256;
-// The list of the file names whose earlier saved games were copied: a name a line.
-constexpr qint64 kLargestCopiedList = 1024 * 1024;
-// Far more than any saved game holds (as LOAD reads them).
-constexpr qint64 kLargestSaveCopied = 64 * 1024 * 1024;
 // The characters of a game folder's name its saved-games folder is named with.
 constexpr qsizetype kLongestFolderName = 64;
 
@@ -40,14 +37,18 @@ bool modeLetsWrite(const QString &path)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-// A folder of the player's own, made for the owner alone.
+// A folder of the player's own, made for the owner alone; one that stands
+// keeps the mode the player gave it.
 bool makeOwnFolder(const QString &folder, QString *error)
 {
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (!QFileInfo(folder).isDir() && QDir().mkpath(QFileInfo(folder).absolutePath())
+        && ::mkdir(name.constData(), 0700) == 0)
+        ::chmod(name.constData(), 0700); // whatever the umask left
+    if (!QFileInfo(folder).isDir()) {
         *error = u"The folder "_s + folder + u" cannot be made."_s;
         return false;
     }
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
 
@@ -99,64 +100,6 @@ QString savedGamesFolderName(const QFileInfo &game)
     return name.isEmpty() ? code : name + u" ("_s + code + u')';
 }
 
-// A saved game copied into `folder` under its own name: made new or not at
-// all, whatever stands at the name is kept. False when it could not be
-// copied (a copy cut short is removed); true also when the name is taken.
-bool copyNew(const QFileInfo &save, const QString &folder)
-{
-    const QString target = folder + u'/' + save.fileName();
-    const QFileInfo there(target);
-    if (there.exists() || there.isSymLink())
-        return true;
-    const std::optional<QByteArray> bytes = core::ReadRegularFileAt(save.absoluteFilePath(), kLargestSaveCopied);
-    if (!bytes)
-        return false;
-    QFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
-        return false;
-    const bool whole = copy.write(*bytes) == bytes->size() && copy.flush();
-    copy.close();
-    if (whole && copy.error() == QFileDevice::NoError)
-        return true;
-    copy.remove();
-    return false;
-}
-
-// The saved games that the player kept in one folder for every game of a
-// file name (<data>/Saved Games/<name>, before each game folder had its own)
-// are copied once into the game folder's own, so that its LOAD offers them.
-// The old folder is left as it was, for another game of that name. The base
-// names whose saves were all copied are listed in a hidden file, so that a
-// save the player deletes later does not come back; a folder of none, or one
-// whose copy failed, is looked at again at the next load.
-void copyEarlierSaves(const QString &baseName, const QString &folder)
-{
-    const QString earlier = PlayerDataFolder() + u"/Saved Games/"_s + baseName;
-    const QFileInfo old(earlier);
-    if (baseName.isEmpty() || !old.isDir() || old.isSymLink()
-        || old.absoluteFilePath() == QFileInfo(folder).absoluteFilePath())
-        return;
-    const QString record = folder + u"/.earlier saves copied"_s;
-    QByteArray copied = core::ReadRegularFileAt(record, kLargestCopiedList).value_or(QByteArray());
-    // A name may hold any character but "/": each is listed on one line.
-    const QByteArray line = QUrl::toPercentEncoding(baseName);
-    if (copied.split('\n').contains(line))
-        return;
-    bool all = true, any = false;
-    for (const QFileInfo &save : QDir(earlier).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-        if (!save.isSymLink() && save.suffix().compare(u"sav"_s, Qt::CaseInsensitive) == 0) {
-            any = true;
-            all = copyNew(save, folder) && all;
-        }
-    if (!any || !all)
-        return;
-    // A list that cannot be written costs a look at the old folder, nothing more.
-    copied += line + '\n';
-    core::ReplacingFile out(record, core::WriteKind::File, core::LinkRule::Refuse);
-    if (out.open(QIODevice::WriteOnly) && out.write(copied) == copied.size())
-        out.commit();
-}
-
 QByteArray recordedFingerprint(const QString &record)
 {
     return core::ReadRegularFileAt(record, kLargestRecord).value_or(QByteArray());
@@ -206,14 +149,21 @@ bool PlayerMayWriteGame(const QString &path)
            && modeLetsWrite(folder.absoluteFilePath());
 }
 
-QString PlayerGameFolder(const QString &game, QString *error)
+QString PlayedCopyFolder(const QString &landing)
+{
+    return PlayerDataFolder() + u"/Played/"_s + folderCode(QFileInfo(landing));
+}
+
+QString PlayerGameFolder(const QString &game, QString *error, QStringList *passedOver)
 {
     const QFileInfo file(core::LandingPath(game));
     const QString folder = PlayerDataFolder() + u"/Saved Games/"_s + savedGamesFolderName(file);
     if (!makeOwnFolder(folder, error))
         return {};
     // Those of the name the player chose: a link's, as an earlier version named the folder.
-    copyEarlierSaves(QFileInfo(game).completeBaseName(), folder);
+    const QStringList unread = CarryEarlierSaves(file.absoluteFilePath(), QFileInfo(game).completeBaseName(), folder);
+    if (passedOver)
+        *passedOver = unread;
     return folder;
 }
 
@@ -221,10 +171,13 @@ QString CopyGameForPlay(const QString &path, QString *error)
 {
     const QFileInfo game(core::LandingPath(path));
     // One copy per folder a game is played from: two games of one name stay apart.
-    const QString folder = PlayerDataFolder() + u"/Played/"_s + folderCode(game);
+    const QString folder = PlayedCopyFolder(game.absoluteFilePath());
     if (!makeOwnFolder(folder, error))
         return {};
     const QString copy = folder + u'/' + game.fileName();
+    // A game no earlier version played from a copy made none of the earlier saves of its name.
+    if (!QFileInfo(copy).exists() && !QFileInfo(copy).isSymLink())
+        NoteFirstPlayedCopy(game.absoluteFilePath());
     const QByteArray fingerprint = fingerprintOf(game.absoluteFilePath(), error);
     if (fingerprint.isEmpty())
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orvix::engine {
 
@@ -28,9 +29,15 @@ bool PlayerMayWriteGame(const QString &path);
 // do, and a game played again from the same place finds its saves again.
 // The saved games an earlier version kept for every game of the file's name
 // (<data>/Saved Games/<the game file's name without its extension>) are
-// copied into it once (none replaces a file; the old folder stays as it
-// was). Made (mode 0700) when missing; "" with *error when it cannot be.
-QString PlayerGameFolder(const QString &game, QString *error);
+// carried into it once, for a game the earlier version played (see
+// EarlierSaves.h); those that cannot be read are named in *passedOver. Made
+// (mode 0700) when missing, its mode left as it is when it stands; "" with
+// *error when it cannot be.
+QString PlayerGameFolder(const QString &game, QString *error, QStringList *passedOver = nullptr);
+
+// The folder of the player's copies of the games of the folder the game at
+// `landing` (links followed) lies in: <data>/Played/<the code of its path>.
+QString PlayedCopyFolder(const QString &landing);
 
 // The copy of the game at `path` the player plays, in
 // <data>/Played/<code of its folder>/ under the game's own file name (its key

@@ -132,41 +132,28 @@ TEST_F(PlayedCopy, IsNeverReplacedUnderAnotherPlayerNorLeftHalfMade)
 
 // The saved games' folder is the game folder's own: named after it, apart
 // for two games of one name in two folders (also two folders of one name),
-// shared by the games of one folder, the same when played again. The saves
-// an earlier version kept for every game of the name are copied into it
-// once: none replaces a file there, only saved games are taken (no link),
-// the old folder is left as it was, and a copy the player deletes stays gone.
-TEST_F(PlayedCopy, SavedGamesGoToTheGameFoldersOwnAndEarlierSavesAreCopiedOnce)
+// shared by the games of one folder, the same when played again, made for
+// the player alone and left at the mode the player gives it.
+TEST_F(PlayedCopy, SavedGamesGoToTheGameFoldersOwn)
 {
     QString error;
     const QString saves = tempPath(u"data/Orvix/Saved Games/"_s);
     const QString own = engine::PlayerGameFolder(game, &error);
     EXPECT_TRUE(own.startsWith(saves + u"games ("_s)) << own.toStdString() << error.toStdString();
-    EXPECT_EQ(QFileInfo(own).permissions() & QFileDevice::WriteOther, 0);
+    EXPECT_EQ(QFileInfo(own).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     const QString elsewhere = test::writeFile(tempPath(u"other/games/Castle.tqx"_s), version('2'));
     const QString other = engine::PlayerGameFolder(elsewhere, &error);
     EXPECT_TRUE(other.startsWith(saves + u"games ("_s)) << other.toStdString();
     EXPECT_NE(other, own);
     const QString part2 = test::writeFile(tempPath(u"games/Castle part 2.tqx"_s), version('3'));
     EXPECT_EQ(engine::PlayerGameFolder(part2, &error), own);
+    EXPECT_EQ(engine::PlayerGameFolder(game, &error), own);
 
-    const QString earlier = saves + u"Castle"_s;
-    test::writeFile(earlier + u"/one.sav"_s, "one");
-    test::writeFile(earlier + u"/two.SAV"_s, "two");
-    test::writeFile(earlier + u"/notes.txt"_s, "notes");
-    ASSERT_TRUE(QFile::link(tempPath(u"games/Castle.tqx"_s), earlier + u"/link.sav"_s));
-    test::writeFile(own + u"/one.sav"_s, "mine");
+    const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser
+                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(own, shared));
     EXPECT_EQ(engine::PlayerGameFolder(game, &error), own);
-    EXPECT_EQ(readAll(own + u"/one.sav"_s), "mine");
-    EXPECT_EQ(readAll(own + u"/two.SAV"_s), "two");
-    EXPECT_FALSE(QFileInfo::exists(own + u"/notes.txt"_s));
-    EXPECT_FALSE(QFileInfo(own + u"/link.sav"_s).isSymLink() || QFileInfo::exists(own + u"/link.sav"_s));
-    EXPECT_EQ(QDir(earlier).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-              (QStringList{u"link.sav"_s, u"notes.txt"_s, u"one.sav"_s, u"two.SAV"_s}));
-    ASSERT_TRUE(QFile::remove(own + u"/two.SAV"_s));
-    EXPECT_EQ(engine::PlayerGameFolder(game, &error), own);
-    EXPECT_FALSE(QFileInfo::exists(own + u"/two.SAV"_s)) << "a save the player deleted came back";
-    // The other game of that name finds them too: whose they were, no file says.
-    EXPECT_EQ(engine::PlayerGameFolder(elsewhere, &error), other);
-    EXPECT_EQ(readAll(other + u"/one.sav"_s), "one");
+    EXPECT_EQ(QFileInfo(own).permissions(), shared) << "the mode the player set was taken back";
 }

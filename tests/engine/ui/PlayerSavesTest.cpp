@@ -10,10 +10,12 @@
 #include "TestSupport.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/PlayerFolders.h"
 #include "engine/ui/frmOrvEngMain.h"
 
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/FileReplace.h"
 #include "dbcreate/CreateNewDatabase.h"
 #include "orvix/Version.h"
 
@@ -139,7 +141,7 @@ protected:
 // one player: each game's SAVE and LOAD offer a folder of its own, so one
 // never lists nor replaces the other's "mygame"; each loads its own again.
 // A save kept where an earlier version kept every Hut's (Saved Games/Hut)
-// is still offered and loads.
+// is offered to the game that version played, and loads; not to the other.
 TEST_F(PlayerSavesTest, TwoGamesOfOneNameKeepTheirSavesApart)
 {
     const QString gameA = newAdventure(test::tempPath(u"ro1/Hut.tqx"_s));
@@ -172,7 +174,13 @@ TEST_F(PlayerSavesTest, TwoGamesOfOneNameKeepTheirSavesApart)
     EXPECT_TRUE(QFileInfo(mineB).isFile());
     EXPECT_EQ(readAll(mineA), savedA) << "B's SAVE replaced A's";
 
-    // A played again from the same place finds its own saves.
+    EXPECT_FALSE(QFileInfo::exists(folderB + u"/old.sav"_s)) << "B, never played before, is offered old saves";
+
+    // A played again from the same place finds its own saves. Its first play
+    // is taken for the earlier version's, which kept no record of the saves
+    // of its name: those are A's to be offered.
+    ASSERT_TRUE(QFile::remove(engine::PlayedCopyFolder(core::LandingPath(gameA)) + u"/Hut.tqx.earlier-saves"_s));
+    ASSERT_TRUE(QFile::remove(folderA + u"/.earlier saves copied"_s));
     play(gameA);
     EXPECT_EQ(dialog(u"load"_s, mineA), folderA);
     EXPECT_TRUE(carriesTheLamp()) << screenText();
