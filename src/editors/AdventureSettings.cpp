@@ -402,16 +402,24 @@ bool pictureChanged(const core::Recordset &rs, const QString &column, const QStr
     return shown != rs.text(column).trimmed();
 }
 
+using ColumnValues = std::initializer_list<std::pair<QString, QVariant>>;
+
+void putChanged(core::Recordset &rs, ColumnValues values)
+{
+    for (const auto &[column, value] : values)
+        putChanged(rs, column, value);
+}
+
 void putSoundFields(core::Recordset &rs, const AdventureSettingsRow &r)
 {
-    putChanged(rs, u"defsndchan"_s, r.DefSndChan);
-    putChanged(rs, u"defsnddev"_s, r.DefSndDev);
-    putChanged(rs, u"defsndvoice"_s, r.DefSndVoice);
-    putChanged(rs, u"defsndvol"_s, r.DefSndVol);
-    putChanged(rs, u"defsndbal"_s, r.DefSndBal);
-    putChanged(rs, u"defsndbass"_s, r.DefSndBass);
-    putChanged(rs, u"defsnddevname"_s, r.DefSndDevName);
-    putChanged(rs, u"sound"_s, r.Sound);
+    putChanged(rs, {{u"defsndchan"_s, r.DefSndChan},
+                    {u"defsnddev"_s, r.DefSndDev},
+                    {u"defsndvoice"_s, r.DefSndVoice},
+                    {u"defsndvol"_s, r.DefSndVol},
+                    {u"defsndbal"_s, r.DefSndBal},
+                    {u"defsndbass"_s, r.DefSndBass},
+                    {u"defsnddevname"_s, r.DefSndDevName},
+                    {u"sound"_s, r.Sound}});
 }
 
 void putPageFields(core::Recordset &rs, const AdventureSettingsRow &r,
@@ -424,11 +432,6 @@ void putPageFields(core::Recordset &rs, const AdventureSettingsRow &r,
     for (const auto &[column, typed] : {std::pair{u"maxobj"_s, r.MaxObj}, std::pair{u"maxweight"_s, r.MaxWeight}})
         if (!LeftAsRead(typed.trimmed(), rs.text(column)))
             rs.setValue(column, typed.trimmed().toLongLong());
-    putChanged(rs, u"font"_s, r.Font);
-    putChanged(rs, u"fontsize"_s, r.FontSize);
-    putChanged(rs, u"backcolor"_s, qint64(r.BackColor));
-    putChanged(rs, u"textcolor"_s, qint64(r.TextColor));
-    putChanged(rs, u"defprintwidth"_s, ClampPrintWidth(r.DefPrintWidth));
     // A default picture the author left alone keeps the key it was read
     // with: a new adventure's key names no file of its own.
     if (pictureChanged(rs, u"defpicloc"_s, r.DefPicLoc)) {
@@ -436,18 +439,23 @@ void putPageFields(core::Recordset &rs, const AdventureSettingsRow &r,
         rs.setValue(u"defpickey"_s, hasDefault ? u"Default"_s : QString());
         rs.setValue(u"defpicloc"_s, hasDefault ? r.DefPicLoc : QString());
     }
-    putChanged(rs, u"adventype"_s, r.AdvenType);
-    putChanged(rs, u"graphics"_s, r.Graphics);
-    putChanged(rs, u"charsets"_s, r.CharSets);
-    putChanged(rs, u"graphicsindb"_s, r.GraphicsInDB);
     if (r.HasAdvDesc && pictureChanged(rs, u"advpicloc"_s, r.AdvPicLoc))
         rs.setValue(u"advpicloc"_s, r.AdvPicLoc);
-    putChanged(rs, u"sortcondacts"_s, d.CondActsOrder);
-    putChanged(rs, u"sortcommands"_s, d.CommandsOrder);
-    putChanged(rs, u"sortobjects"_s, d.ObjectsOrder);
-    putChanged(rs, u"sorttables"_s, d.TablesOrder);
-    putChanged(rs, u"sortvocabulary"_s, d.VocabularyOrder);
-    putChanged(rs, u"source"_s, r.Source);
+    putChanged(rs, {{u"font"_s, r.Font},
+                    {u"fontsize"_s, r.FontSize},
+                    {u"backcolor"_s, qint64(r.BackColor)},
+                    {u"textcolor"_s, qint64(r.TextColor)},
+                    {u"defprintwidth"_s, ClampPrintWidth(r.DefPrintWidth)},
+                    {u"adventype"_s, r.AdvenType},
+                    {u"graphics"_s, r.Graphics},
+                    {u"charsets"_s, r.CharSets},
+                    {u"graphicsindb"_s, r.GraphicsInDB},
+                    {u"sortcondacts"_s, d.CondActsOrder},
+                    {u"sortcommands"_s, d.CommandsOrder},
+                    {u"sortobjects"_s, d.ObjectsOrder},
+                    {u"sorttables"_s, d.TablesOrder},
+                    {u"sortvocabulary"_s, d.VocabularyOrder},
+                    {u"source"_s, r.Source}});
 }
 } // namespace
 
