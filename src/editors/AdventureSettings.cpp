@@ -382,64 +382,99 @@ int ScreenPrintWidth(int defPrintWidth, bool charSets)
                     : defPrintWidth;
 }
 
+namespace {
+// Writes `value` to `column` only when the row does not hold it already: a
+// value the page left as read is stored as it was, byte for byte, and meets
+// no check of its column (a text longer than the column an older program
+// stored, blanks at its end).
+void putChanged(core::Recordset &rs, const QString &column, const QVariant &value)
+{
+    const QVariant now = rs.value(column);
+    const bool same = value.typeId() == QMetaType::QString ? core::valueToText(now) == value.toString() : now == value;
+    if (!same)
+        rs.setValue(column, value);
+}
+
+// A picture path the page shows trimmed: written only when the author chose
+// another picture, so the path as read keeps its blanks and its length.
+bool pictureChanged(const core::Recordset &rs, const QString &column, const QString &shown)
+{
+    return shown != rs.text(column).trimmed();
+}
+
+using ColumnValues = std::initializer_list<std::pair<QString, QVariant>>;
+
+void putChanged(core::Recordset &rs, ColumnValues values)
+{
+    for (const auto &[column, value] : values)
+        putChanged(rs, column, value);
+}
+
+void putSoundFields(core::Recordset &rs, const AdventureSettingsRow &r)
+{
+    putChanged(rs, {{u"defsndchan"_s, r.DefSndChan},
+                    {u"defsnddev"_s, r.DefSndDev},
+                    {u"defsndvoice"_s, r.DefSndVoice},
+                    {u"defsndvol"_s, r.DefSndVol},
+                    {u"defsndbal"_s, r.DefSndBal},
+                    {u"defsndbass"_s, r.DefSndBass},
+                    {u"defsnddevname"_s, r.DefSndDevName},
+                    {u"sound"_s, r.Sound}});
+}
+
+void putPageFields(core::Recordset &rs, const AdventureSettingsRow &r,
+                   const std::vector<std::pair<QString, QString>> &texts)
+{
+    const core::DatabaseState &d = core::databaseState();
+    for (const auto &[column, stored] : texts)
+        rs.setValue(column, stored);
+    // A number shown as stored is left alone, as the texts are.
+    for (const auto &[column, typed] : {std::pair{u"maxobj"_s, r.MaxObj}, std::pair{u"maxweight"_s, r.MaxWeight}})
+        if (!LeftAsRead(typed.trimmed(), rs.text(column)))
+            rs.setValue(column, typed.trimmed().toLongLong());
+    // A default picture the author left alone keeps the key it was read
+    // with: a new adventure's key names no file of its own.
+    if (pictureChanged(rs, u"defpicloc"_s, r.DefPicLoc)) {
+        const bool hasDefault = !r.DefPicLoc.isEmpty();
+        rs.setValue(u"defpickey"_s, hasDefault ? u"Default"_s : QString());
+        rs.setValue(u"defpicloc"_s, hasDefault ? r.DefPicLoc : QString());
+    }
+    if (r.HasAdvDesc && pictureChanged(rs, u"advpicloc"_s, r.AdvPicLoc))
+        rs.setValue(u"advpicloc"_s, r.AdvPicLoc);
+    putChanged(rs, {{u"font"_s, r.Font},
+                    {u"fontsize"_s, r.FontSize},
+                    {u"backcolor"_s, qint64(r.BackColor)},
+                    {u"textcolor"_s, qint64(r.TextColor)},
+                    {u"defprintwidth"_s, ClampPrintWidth(r.DefPrintWidth)},
+                    {u"adventype"_s, r.AdvenType},
+                    {u"graphics"_s, r.Graphics},
+                    {u"charsets"_s, r.CharSets},
+                    {u"graphicsindb"_s, r.GraphicsInDB},
+                    {u"sortcondacts"_s, d.CondActsOrder},
+                    {u"sortcommands"_s, d.CommandsOrder},
+                    {u"sortobjects"_s, d.ObjectsOrder},
+                    {u"sorttables"_s, d.TablesOrder},
+                    {u"sortvocabulary"_s, d.VocabularyOrder},
+                    {u"source"_s, r.Source}});
+}
+} // namespace
+
 void StoreAdventureSettings(const AdventureSettingsRow &r, bool soundOnly)
 {
     core::Recordset &rs = core::OpenAdventureRow();
     if (rs.eof())
         throw core::OrvixError(u"The adventure has no settings row."_s);
-    const core::DatabaseState &d = core::databaseState();
     // The texts the author changed, as their columns store them; the page's
     // checks ran at each box, a caller without the page meets the rule here.
     std::vector<std::pair<QString, QString>> texts;
     if (!soundOnly)
         texts = changedAboutTexts(rs, r);
     try {
-        if (!soundOnly) {
-            for (const auto &[column, stored] : texts)
-                rs.setValue(column, stored);
-            // A number shown as stored is left alone, as the texts are.
-            for (const auto &[column, typed] :
-                 {std::pair{u"maxobj"_s, r.MaxObj}, std::pair{u"maxweight"_s, r.MaxWeight}})
-                if (!LeftAsRead(typed.trimmed(), rs.text(column)))
-                    rs.setValue(column, typed.trimmed().toLongLong());
-            rs.setValue(u"font"_s, r.Font);
-            rs.setValue(u"fontsize"_s, r.FontSize);
-            rs.setValue(u"backcolor"_s, qint64(r.BackColor));
-            rs.setValue(u"textcolor"_s, qint64(r.TextColor));
-            rs.setValue(u"defprintwidth"_s, ClampPrintWidth(r.DefPrintWidth));
-            // A default picture the author left alone keeps the key it was
-            // read with: a new adventure's key names no file of its own.
-            if (r.DefPicLoc != rs.text(u"defpicloc"_s).trimmed()) {
-                const bool hasDefault = !r.DefPicLoc.isEmpty();
-                rs.setValue(u"defpickey"_s, hasDefault ? u"Default"_s : QString());
-                rs.setValue(u"defpicloc"_s, hasDefault ? r.DefPicLoc : QString());
-            }
-        }
-        rs.setValue(u"defsndchan"_s, r.DefSndChan);
-        rs.setValue(u"defsnddev"_s, r.DefSndDev);
-        rs.setValue(u"defsndvoice"_s, r.DefSndVoice);
-        rs.setValue(u"defsndvol"_s, r.DefSndVol);
-        rs.setValue(u"defsndbal"_s, r.DefSndBal);
-        rs.setValue(u"defsndbass"_s, r.DefSndBass);
-        rs.setValue(u"defsnddevname"_s, r.DefSndDevName);
-        if (!soundOnly) {
-            rs.setValue(u"adventype"_s, r.AdvenType);
-            rs.setValue(u"graphics"_s, r.Graphics);
-            rs.setValue(u"charsets"_s, r.CharSets);
-        }
-        rs.setValue(u"sound"_s, r.Sound);
-        if (!soundOnly) {
-            rs.setValue(u"graphicsindb"_s, r.GraphicsInDB);
-            if (r.HasAdvDesc)
-                rs.setValue(u"advpicloc"_s, r.AdvPicLoc);
-            rs.setValue(u"sortcondacts"_s, d.CondActsOrder);
-            rs.setValue(u"sortcommands"_s, d.CommandsOrder);
-            rs.setValue(u"sortobjects"_s, d.ObjectsOrder);
-            rs.setValue(u"sorttables"_s, d.TablesOrder);
-            rs.setValue(u"sortvocabulary"_s, d.VocabularyOrder);
-            rs.setValue(u"source"_s, r.Source);
-        }
-        rs.update();
+        if (!soundOnly)
+            putPageFields(rs, r, texts);
+        putSoundFields(rs, r);
+        if (rs.editMode() != core::Recordset::EditMode::None)
+            rs.update();
     } catch (...) {
         rs.cancelUpdate();
         throw;

@@ -1,4 +1,5 @@
 #include "CharSetTransfer.h"
+#include "EntryRow.h"
 
 #include "core/Database.h"
 #include "core/Error.h"
@@ -133,6 +134,13 @@ LoadOutcome LoadCharacterSetInto(const QString &path, const QString &item, int t
         return refuse(fileName + u" holds no set "_s + setLine + u"."_s + kNothingLoaded);
     if (targetSet == 0 && block->name != u"Default"_s)
         return refuse(u"This is not a valid saveset for Set 0"_s);
+    // Named at its line, never by the column it would go to.
+    if (const int longest = ColumnLength(u"Characters"_s, u"charsetname"_s);
+        longest > 0 && block->name.size() > longest)
+        return refuse(fileName + u", line "_s + QString::number(block->firstCharacterLine - 1) + u": the name of "_s
+                      + setLine + u" holds "_s + QString::number(block->name.size())
+                      + u" characters; a set's name holds at most "_s + QString::number(longest) + u"."_s
+                      + kNothingLoaded);
     const auto characters = CheckCharacterLines(*block, contents->delimiter, fileName, &error);
     if (!characters)
         return refuse(error + u"."_s + kNothingLoaded);

@@ -171,7 +171,52 @@ QString compactExits(const QString &text)
 {
     return core::StringFunctions(text, u"trim,compress"_s);
 }
+
+// The exits as the engine reads them: each word's number and each target,
+// in order (the words checked before).
+QStringList numericItems(const QStringList &items, adventure::detail::CondActLookup &lookup)
+{
+    QStringList numeric;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i % 2 == 0) {
+            numeric.append(QString::number(lookup.wordRows(items[i]).front().number));
+        } else {
+            int target = 0;
+            ParseWholeNumber(items[i], target);
+            numeric.append(QString::number(target));
+        }
+    }
+    return numeric;
+}
+
+// The numbers of the exits may take more room than their text (a one-letter
+// word of a two-digit number): the refusal names the box and says how many
+// of the exits fit, never the column the numbers go to; false when they fit.
+bool refuseTooManyExits(const QStringList &numeric)
+{
+    const int longest = ColumnLength(u"Locations"_s, u"numericexits"_s);
+    const qsizetype length = numeric.join(u' ').size();
+    if (longest <= 0 || length <= longest)
+        return false;
+    qsizetype used = -1;
+    int fit = 0;
+    for (qsizetype i = 0; i + 1 < numeric.size(); i += 2) {
+        used += 1 + numeric[i].size() + 1 + numeric[i + 1].size();
+        if (used > longest)
+            break;
+        ++fit;
+    }
+    return RefuseEntry(TooManyExitsRefusal(int(numeric.size() / 2), fit, length, longest));
+}
 } // namespace
+
+QString TooManyExitsRefusal(int exits, int fit, qsizetype stored, int longest)
+{
+    return kExitsBox + u": Only "_s + QString::number(fit) + u" of these "_s + QString::number(exits)
+           + u" exits fit. The game keeps each exit as the numbers of its word and its location, and these "_s
+           + QString::number(exits) + u" exits take "_s + QString::number(stored) + u" characters of the "_s
+           + QString::number(longest) + u" it keeps."_s;
+}
 
 bool LocationEditing::checkExits()
 {
@@ -202,7 +247,7 @@ bool LocationEditing::checkExits()
         if (!m_existing.contains(target))
             return RefuseEntry(u"There is not a location with a number of "_s + items[i + 1] + u" for "_s + word);
     }
-    return false;
+    return refuseTooManyExits(numericItems(items, lookup));
 }
 
 bool LocationEditing::checkDescription()
@@ -305,26 +350,15 @@ void LocationEditing::write()
 void LocationEditing::writeExits()
 {
     const QStringList items = exitItems(exits);
-    QStringList numeric;
-    QStringList text;
+    // The word is stored as the box shows it, in capitals (SOUTH stays SOUTH
+    // where S comes first of its number): adding, changing or removing one
+    // exit leaves the words of the others. The numbers are the engine's.
     adventure::detail::CondActLookup lookup;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i % 2 == 0) {
-            // The word is stored as the box shows it, in capitals (SOUTH stays
-            // SOUTH where S comes first of its number): adding, changing or
-            // removing one exit leaves the words of the others. The number
-            // is the engine's.
-            numeric.append(QString::number(lookup.wordRows(items[i]).front().number));
-            text.append(TypedExits(items[i]));
-        } else {
-            int target = 0;
-            ParseWholeNumber(items[i], target);
-            numeric.append(QString::number(target));
-            text.append(QString::number(target));
-        }
-    }
+    QStringList text = numericItems(items, lookup);
+    for (qsizetype i = 0; i < items.size(); i += 2)
+        text[i] = TypedExits(items[i]);
     m_row.setValue(u"exits"_s, text.join(u' '));
-    m_row.setValue(u"numericexits"_s, numeric.join(u' '));
+    m_row.setValue(u"numericexits"_s, numericItems(items, lookup).join(u' '));
     m_row.setValue(u"numexits"_s, int(items.size()));
 }
 

@@ -109,4 +109,9 @@ private:
     bool m_inDatabase = false;
 };
 
+// The refusal of Combined Exits whose numbers take more than the `longest`
+// characters the game keeps them in: `stored` characters for `exits` exits,
+// of which the first `fit` fit.
+QString TooManyExitsRefusal(int exits, int fit, qsizetype stored, int longest);
+
 } // namespace orvix::editors

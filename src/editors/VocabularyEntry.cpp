@@ -5,6 +5,7 @@
 #include "adventure/Words.h"
 #include "core/Article.h"
 #include "core/Routines.h"
+#include "editors/EntryRow.h"
 
 #include "core/Connection.h"
 #include "core/Database.h"
@@ -46,6 +47,34 @@ QString CutWord(const QString &text, int longest)
 {
     // The one rule of words: cut by characters, each letter its capital.
     return core::FoldLetters(adventure::CutWord(text, longest));
+}
+
+namespace {
+// A word's length in characters, as CutWord counts them.
+qsizetype characters(const QString &word)
+{
+    return word.toUcs4().size();
+}
+} // namespace
+
+std::optional<QString> LongWordRefusal(const QString &typed, const QString &adventureTypeLower)
+{
+    const int longest = LongestWord(adventureTypeLower);
+    if (longest < adventure::LongestWord || characters(typed) <= adventure::LongestWord)
+        return std::nullopt;
+    return LongTextRefusal(characters(typed), adventure::LongestWord, u"Word"_s);
+}
+
+QString StoredWordNote(const QString &typed, const QString &adventureTypeLower)
+{
+    const int longest = LongestWord(adventureTypeLower);
+    const QString word = core::FoldLetters(typed);
+    const QString stored = CutWord(word, longest);
+    if (longest >= adventure::LongestWord || stored == word || stored.trimmed().isEmpty())
+        return QString();
+    const QString letters = longest == 4 ? u"four"_s : longest == 5 ? u"five"_s : QString::number(longest);
+    const QString type = adventureTypeLower == u"brenn"_s ? u"Brenn"_s : adventureTypeLower.toUpper();
+    return word + u" is stored as "_s + stored + u": "_s + type + u" words are "_s + letters + u" letters"_s;
 }
 
 QString WordConventions(const QString &adventureTypeLower)

@@ -21,6 +21,16 @@ int LongestWord(const QString &adventureTypeLower);
 // The word as stored: upper case, cut after `longest` characters (whole
 // characters, never half of one).
 QString CutWord(const QString &text, int longest);
+// A typed word longer than the vocabulary holds (the Orvix type, whose words
+// are as long as the column): the refusal naming the box ("Word: A maximum
+// of 30 characters is allowed." and "You have 31"); none when it fits or the
+// type reads fewer letters than the column holds.
+std::optional<QString> LongWordRefusal(const QString &typed, const QString &adventureTypeLower);
+// What the editor says of a word its type cuts, before anything is stored:
+// "LANTERN is stored as LANTE: ORV words are five letters"; "" when the
+// word is stored as typed. The player's longer word is still the same word
+// (words are told apart by the type's letters alone).
+QString StoredWordNote(const QString &typed, const QString &adventureTypeLower);
 // The word-number conventions the editor shows for an adventure type, lines
 // separated by CR LF.
 QString WordConventions(const QString &adventureTypeLower);

@@ -158,7 +158,11 @@ TEST_F(CharSetTransfer, AMalformedSetChangesNothing)
         {"no ENDSET", "33|0|0|0|0|0|0|0|0\r\n", u"bad.chr ends before the ENDSET of SET0002. Nothing was loaded."},
         {"not in the target set", "40|0|0|0|0|0|0|0|0\r\nENDSET\r\n",
          u"Character 40 of SET0002 is not in Character Set 1. Nothing was loaded."},
-        {"name too long", "ENDSET\r\n", nullptr},
+        // Named at its line, not by the column it would go to.
+        {"name too long", "ENDSET\r\n",
+         u"bad.chr, line 4: the name of SET0002 holds 60 characters; a set's name holds at most 40. Nothing was "
+         u"loaded.",
+         QByteArray(60, 'N')},
         // The letter \u0152 as the file's code page writes it.
         {"\u0152 in the name", "ENDSET\r\n",
          u"bad.chr, line 4: the name of SET0002: the letter \u0152 cannot be kept in this field: its character is "
@@ -170,15 +174,10 @@ TEST_F(CharSetTransfer, AMalformedSetChangesNothing)
     for (const auto &c : cases) {
         QByteArray body = head + c.tail;
         body.replace("Bad", c.setName);
-        if (!c.error)
-            body.replace("Bad", QByteArray(60, 'N'));
         const QString path = chrFile(u"bad.chr"_s, body);
         const LoadOutcome outcome = LoadCharacterSetInto(path, u"SET0002 - Bad"_s, 1);
         EXPECT_FALSE(outcome.ok) << c.name;
-        if (c.error)
-            EXPECT_EQ(outcome.error, QString::fromUtf16(c.error)) << c.name;
-        else
-            EXPECT_TRUE(outcome.error.endsWith(u"Nothing was loaded."_s)) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.error, QString::fromUtf16(c.error)) << c.name;
         EXPECT_EQ(allRows(), before) << c.name;
     }
     const LoadOutcome gone = LoadCharacterSetInto(test::tempPath(u"gone.chr"_s), u"SET0002 - Bad"_s, 1);

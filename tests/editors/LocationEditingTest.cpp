@@ -197,6 +197,30 @@ TEST_F(LocationEditingTest, ExitsTooLongForTheRowAreRefusedAndNothingIsWritten)
     EXPECT_EQ(field(0, u"exits"_s).toString(), u"NORTH 1"_s);
 }
 
+// The game keeps each exit as numbers too, which a one-letter word of a
+// two-digit number (U, 10) makes longer than the text: 62 exits fill 247 of
+// the box's 255 characters and 309 as numbers. The refusal names the box and
+// how many exits fit, never the column; as many as fit are stored.
+TEST_F(LocationEditingTest, ExitsWhoseNumbersTheRowCannotHoldSayHowManyFit)
+{
+    create(u"ORV"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(0);
+    editor.exits = u"U 1 "_s.repeated(62);
+    editor.changed = true;
+    test::prompts().expectMessage(u"Combined Exits: Only 51 of these 62 exits fit. The game keeps each exit as the "
+                                  u"numbers of its word and its location, and these 62 exits take 309 characters of "
+                                  u"the 255 it keeps."_s);
+    EXPECT_FALSE(editor.update());
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(field(0, u"exits"_s).toString(), u"NORTH 1"_s);
+    editor.exits = u"U 1 "_s.repeated(51);
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(0, u"numericexits"_s).toString(), u"10 1 "_s.repeated(51).trimmed());
+    EXPECT_EQ(field(0, u"exits"_s).toString(), u"U 1 "_s.repeated(51).trimmed());
+}
+
 // An Update of the description alone writes nothing else: the exit NORTH
 // stays though N comes first of its number, and every other value (a
 // character Œ in the short description, a picture path written with "\")

@@ -37,6 +37,9 @@ frmOrvVocabulary::frmOrvVocabulary(QWidget *parent)
     form->addRow(u"Index #:"_s, lblVocIndex);
     txtWord = NamedControl<QLineEdit>(u"txtWord"_s, this);
     form->addRow(u"Word:"_s, txtWord);
+    lblStoredAs = NamedControl<QLabel>(u"lblStoredAs"_s, this);
+    lblStoredAs->setWordWrap(true);
+    form->addRow(QString(), lblStoredAs);
     txtWordNum = NamedControl<QLineEdit>(u"txtWordNum"_s, this);
     txtWordNum->installEventFilter(this);
     form->addRow(u"Word #:"_s, txtWordNum);
@@ -66,6 +69,12 @@ frmOrvVocabulary::frmOrvVocabulary(QWidget *parent)
             txtWord->setCursorPosition(cursor);
         }
     });
+    // Before Update, never after: what a word the type cuts is stored as.
+    connect(txtWord, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString note = StoredWordNote(text, core::coreState().AdventureTypeLower);
+        lblStoredAs->setText(note);
+        lblStoredAs->setVisible(!note.isEmpty());
+    });
     // The tab order of the form: the word, its number, then its type. A
     // number typed before the type is chosen stays (see optType_Validate).
     setTabOrder(txtWord, txtWordNum);
@@ -87,6 +96,7 @@ void frmOrvVocabulary::loadEntry()
     row().open(u"vocabulary"_s, u"vocindex"_s, cs.CurrentRecord);
     lblVocIndex->setText(QString::number(cs.CurrentRecord));
     txtWord->clear();
+    lblStoredAs->hide();
     txtWordNum->clear();
     m_proposed.clear();
     if (brenn()) {
@@ -106,11 +116,22 @@ void frmOrvVocabulary::loadEntry()
     txtWord->setFocus();
 }
 
+QString frmOrvVocabulary::storedWord() const
+{
+    return CutWord(txtWord->text(), LongestWord(core::coreState().AdventureTypeLower));
+}
+
 bool frmOrvVocabulary::txtWord_Validate()
 {
-    const QString word = CutWord(txtWord->text(), LongestWord(core::coreState().AdventureTypeLower));
-    if (word != txtWord->text())
-        txtWord->setText(word);
+    // The box keeps what the author typed: a word longer than the vocabulary
+    // holds is refused here, and one the type cuts is said (lblStoredAs).
+    if (const QString folded = core::FoldLetters(txtWord->text()); folded != txtWord->text())
+        txtWord->setText(folded);
+    if (const auto refusal = LongWordRefusal(txtWord->text(), core::coreState().AdventureTypeLower)) {
+        errorBox(*refusal);
+        return false;
+    }
+    const QString word = storedWord();
     if (const auto refusal = WordRefusal(word)) {
         errorBox(*refusal);
         return false;
@@ -144,7 +165,7 @@ void frmOrvVocabulary::propose(int type)
 
 bool frmOrvVocabulary::txtWordNum_Validate()
 {
-    const QStringList refusals = WordNumberRefusals(txtWordNum->text(), txtWord->text(), m_typeName, &m_number);
+    const QStringList refusals = WordNumberRefusals(txtWordNum->text(), storedWord(), m_typeName, &m_number);
     for (const QString &refusal : refusals)
         errorBox(refusal);
     return refusals.isEmpty();
@@ -172,7 +193,7 @@ void frmOrvVocabulary::writeEntry()
     row().setValue(u"vocindex"_s, core::coreState().CurrentRecord);
     // The checked number, not the text it was typed as.
     row().setValue(u"vocnum"_s, m_number);
-    row().setValue(u"word"_s, txtWord->text());
+    row().setValue(u"word"_s, storedWord());
     row().setValue(u"voctypen"_s, m_type);
     row().setValue(u"voctype"_s, m_typeName);
 }

@@ -33,6 +33,8 @@ public:
 
     QLabel *lblVocIndex = nullptr;
     QLineEdit *txtWord = nullptr;
+    // Says what a word the type cuts is stored as, while it is typed.
+    QLabel *lblStoredAs = nullptr;
     QLineEdit *txtWordNum = nullptr;
     QGroupBox *Frame1 = nullptr;
     std::array<QRadioButton *, 7> optType{};
@@ -45,6 +47,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The word as the row stores it: cut to the adventure type's letters.
+    QString storedWord() const;
     // Puts the next number of word type `type` into the number box.
     void propose(int type);
 

@@ -141,6 +141,39 @@ TEST_F(AdvSettingsWindow, ALongSaveNameAndVersionAreShownWholeAndKeptByAnUntouch
     }
 }
 
+// A picture path the page shows trimmed and never touched is stored as it
+// was read through an Update of the print width: one of 300 characters an
+// older file holds (its column takes 255) never stops the Update, and one
+// ending in blanks keeps them; the About page's and the default picture's alike.
+TEST_F(AdvSettingsWindow, AnUntouchedPicturePathIsKeptThroughAnUpdateOfThePrintWidth)
+{
+    const QString longPath = u"pics/"_s + u"a"_s.repeated(291) + u".gif"_s;
+    ASSERT_EQ(longPath.size(), 300);
+    const struct
+    {
+        const char *column;
+        QString path;
+    } cases[] = {{"advpicloc", longPath}, {"advpicloc", u"pics/about.gif  "_s}, {"defpicloc", u"pics/def.gif  "_s}};
+    int width = 50;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString column = QString::fromLatin1(c.column);
+        // Spelled into the statement, so that no write path sees the value.
+        core::AdventureConnection().execute(u"UPDATE Adventure SET "_s + column + u" = '"_s + c.path + u"'"_s);
+        core::CloseDatabase();
+        frmOrvAdvSettings w(u"IDE"_s);
+        open(w);
+        clickTab(w, 0);
+        w.cboPrintWidth->setValue(width);
+        QTest::mouseClick(button(w, u"cmdUpdate_0"_s), Qt::LeftButton);
+        test::prompts().verifyAllMet();
+        ASSERT_TRUE(w.updated());
+        EXPECT_EQ(stored(column).toString(), c.path);
+        EXPECT_EQ(stored(u"defprintwidth"_s).toInt(), width);
+        width -= 5;
+    }
+}
+
 // A text pasted past what a box's column holds is shown whole, never cut,
 // and refused as the box is left and at Update, naming the box and the
 // lengths; the box keeps the focus and nothing is stored. A text as long as

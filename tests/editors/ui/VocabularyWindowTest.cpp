@@ -61,17 +61,26 @@ protected:
     int index = 0;
 };
 
-TEST_F(VocabularyWindow, AWordIsCutToTheAdventureType)
+// A word its type reads fewer letters of is said before Update, as typed
+// (the box keeps the author's letters), and stored cut; the Orvix type reads
+// as many letters as the vocabulary holds, so a longer word is refused where
+// it is typed, naming the box, and nothing is stored until it fits.
+TEST_F(VocabularyWindow, AWordIsCutToTheAdventureTypeOnlyAfterSayingSo)
 {
     struct Case
     {
         QString type;
         QString typed;
         QString kept;
+        QString note;
     };
     const QString thirty = u"abcdefghijklmnopqrstuvwxyzabcd"_s;
-    for (const Case &c : {Case{u"ORV"_s, u"lantern"_s, u"LANTE"_s}, Case{u"Brenn"_s, u"lantern"_s, u"LANT"_s},
-                          Case{u"Orvix"_s, thirty + u"e"_s, thirty.toUpper()}}) {
+    for (const Case &c :
+         {Case{u"ORV"_s, u"lantern"_s, u"LANTE"_s, u"LANTERN is stored as LANTE: ORV words are five letters"_s},
+          Case{u"Brenn"_s, u"lantern"_s, u"LANT"_s, u"LANTERN is stored as LANT: Brenn words are four letters"_s},
+          Case{u"Orvix"_s, thirty + u"e"_s, thirty.toUpper(), QString()},
+          Case{u"ORV"_s, u"rope"_s, u"ROPE"_s, QString()}}) {
+        SCOPED_TRACE(c.type.toStdString() + " " + c.typed.toStdString());
         create(c.type);
         startAdd();
         const int before = words();
@@ -79,8 +88,22 @@ TEST_F(VocabularyWindow, AWordIsCutToTheAdventureType)
         open(w);
         EXPECT_EQ(w.windowTitle(), u"Vocabulary Table Editor"_s);
         EXPECT_EQ(w.lblVocIndex->text(), QString::number(index));
+        EXPECT_TRUE(w.lblStoredAs->isHidden());
         type(w.txtWord, c.typed);
         EXPECT_EQ(w.txtWord->text(), c.typed.toUpper()); // typed as capitals
+        EXPECT_EQ(w.lblStoredAs->text(), c.note);
+        EXPECT_EQ(w.lblStoredAs->isVisible(), !c.note.isEmpty());
+        if (c.typed.size() > 30) {
+            // Refused as the box is left, which keeps the focus and the word.
+            test::prompts().expectMessage(u"Word: A maximum of 30 characters is allowed.\r\nYou have 31"_s);
+            QTest::keyClick(w.txtWord, Qt::Key_Tab);
+            QApplication::processEvents();
+            test::prompts().verifyAllMet();
+            EXPECT_TRUE(w.txtWord->hasFocus());
+            EXPECT_EQ(w.txtWord->text(), c.typed.toUpper());
+            w.txtWord->end(false);
+            QTest::keyClick(w.txtWord, Qt::Key_Backspace);
+        }
         if (c.type == u"Brenn"_s) {
             EXPECT_TRUE(w.Frame1->isHidden());
             EXPECT_TRUE(w.Label4->text().startsWith(u"Words < 14 are direction words."_s));
@@ -89,9 +112,11 @@ TEST_F(VocabularyWindow, AWordIsCutToTheAdventureType)
             EXPECT_TRUE(w.Label4->text().startsWith(u"Nouns and verbs < 14 are direction words."_s));
             EXPECT_TRUE(w.Label4->text().endsWith(u"Nouns > 49 can be referred to as 'IT'."_s));
         }
+        // Never cut on leaving the box.
+        EXPECT_EQ(w.txtWord->text(), c.typed.size() > 30 ? c.kept : c.typed.toUpper());
         type(w.txtWordNum, u"150"_s);
         QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
-        EXPECT_FALSE(w.isVisible()) << c.type.toStdString();
+        EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(words(), before + 1);
         EXPECT_EQ(stored(u"word"_s).toString(), c.kept);
         EXPECT_EQ(stored(u"vocnum"_s).toInt(), 150);
@@ -341,6 +366,11 @@ TEST(VocabularyEntry, WordsAreCutByCharacters)
     EXPECT_EQ(CutWord(u"café"_s, 4), u"CAFÉ"_s);
     EXPECT_EQ(CutWord(u"a\U0001F600b"_s, 2), u"A\U0001F600"_s);
     EXPECT_EQ(LongestWord(u"unknwn"_s), 5);
+    // Counted by characters, as the word is cut.
+    EXPECT_EQ(StoredWordNote(u"caf\u00e9s"_s, u"brenn"_s), u"CAF\u00c9S is stored as CAF\u00c9: Brenn words are four letters"_s);
+    EXPECT_EQ(StoredWordNote(u"ab\U0001F600"_s, u"brenn"_s), QString());
+    EXPECT_FALSE(LongWordRefusal(u"x"_s.repeated(29) + u"\U0001F600"_s, u"orvix"_s));
+    EXPECT_FALSE(LongWordRefusal(u"x"_s.repeated(40), u"orv"_s));
     EXPECT_EQ(WordTypeName(6), u"Pronoun"_s);
     EXPECT_EQ(WordTypeName(7), QString());
 }
