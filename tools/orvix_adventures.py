@@ -114,7 +114,7 @@ MESSAGES_COMMON = [
     'You cannot go that way.',
     # Shown after a SAVE and after a LOAD of what it saved alike: the game
     # cannot tell them apart (a LOAD brings back every flag the SAVE wrote).
-    'This point of the game is saved: LOAD brings you back to it.',
+    'This is the point of your saved game: LOAD brings you back to it.',
     'Nothing was saved.',
 ]
 # ORV and Orvix: containers are built in.

@@ -446,7 +446,7 @@ TEST_F(ShippedDefinitions, TheStartingAdventuresSayWhatSaveAndLoadDid)
         const QString notLoaded = text(u"Messages"_s, u"msgnum"_s, lastMessage);
         const QString notUnderstood = text(u"SystemMessages"_s, u"smsgnum"_s, 6);
         const QString cannot = text(u"SystemMessages"_s, u"smsgnum"_s, 7);
-        EXPECT_EQ(saved, u"This point of the game is saved: LOAD brings you back to it."_s);
+        EXPECT_EQ(saved, u"This is the point of your saved game: LOAD brings you back to it."_s);
         EXPECT_EQ(notLoaded, u"Nothing was loaded."_s);
 
         StartingPlay p;
