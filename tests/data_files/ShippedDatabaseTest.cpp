@@ -444,8 +444,10 @@ TEST_F(ShippedDefinitions, TheStartingAdventuresSayWhatSaveAndLoadDid)
         const int lastMessage = scalar(u"SELECT max(msgnum) FROM Messages"_s).toInt();
         const QString loading = text(u"Messages"_s, u"msgnum"_s, lastMessage - 1);
         const QString notLoaded = text(u"Messages"_s, u"msgnum"_s, lastMessage);
-        const QString notUnderstood = text(u"SystemMessages"_s, u"smsgnum"_s, 6);
-        const QString cannot = text(u"SystemMessages"_s, u"smsgnum"_s, 7);
+        // The failure messages up to their first full stop (the stored texts end their line).
+        const QString notUnderstood = text(u"SystemMessages"_s, u"smsgnum"_s, 6).section(u'.', 0, 0);
+        const QString cannot = text(u"SystemMessages"_s, u"smsgnum"_s, 7).section(u'.', 0, 0);
+        ASSERT_FALSE(notUnderstood.isEmpty() || cannot.isEmpty());
         EXPECT_EQ(saved, u"This is the point of your saved game: LOAD brings you back to it."_s);
         EXPECT_EQ(notLoaded, u"Nothing was loaded."_s);
 
@@ -455,8 +457,17 @@ TEST_F(ShippedDefinitions, TheStartingAdventuresSayWhatSaveAndLoadDid)
         auto noFailure = [&](const QString &answer) {
             return !answer.contains(notUnderstood) && !answer.contains(cannot);
         };
+        // NORTH, SOUTH, SAVE, LOAD: the game loaded stands at the turn the LOAD was typed at.
+        p.play(u"NORTH"_s);
+        p.play(u"SOUTH"_s);
+        test::prompts().expectSaveFile(u"Save"_s, file);
+        p.play(u"SAVE"_s);
+        test::prompts().expectOpenFile(u"Open"_s, file);
+        const QString again = p.play(u"LOAD"_s);
+        EXPECT_TRUE(again.contains(u"workshop"_s) && noFailure(again)) << p.transcript.toStdString();
         p.play(u"N"_s);
         test::prompts().expectSaveFile(u"Save"_s, file);
+        test::prompts().expectMessage(u"already exists"_s, core::PromptAnswer::Yes);
         const QString save = p.play(u"SAVE"_s);
         EXPECT_TRUE(save.contains(saved) && noFailure(save)) << p.transcript.toStdString();
         p.play(u"S"_s);
@@ -465,15 +476,6 @@ TEST_F(ShippedDefinitions, TheStartingAdventuresSayWhatSaveAndLoadDid)
         EXPECT_TRUE(load.contains(loading) && load.contains(u"storeroom"_s) && noFailure(load))
             << p.transcript.toStdString();
         EXPECT_FALSE(load.contains(u"Your game is saved"_s)) << p.transcript.toStdString();
-        // NORTH, SOUTH, SAVE, LOAD: the game loaded stands at the turn the LOAD was typed at.
-        p.play(u"N"_s);
-        p.play(u"S"_s);
-        test::prompts().expectSaveFile(u"Save"_s, file);
-        test::prompts().expectMessage(u"already exists"_s, core::PromptAnswer::Yes);
-        p.play(u"SAVE"_s);
-        test::prompts().expectOpenFile(u"Open"_s, file);
-        const QString again = p.play(u"LOAD"_s);
-        EXPECT_TRUE(again.contains(u"workshop"_s) && noFailure(again)) << p.transcript.toStdString();
         test::prompts().expectOpenFile(u"Open"_s, QString());
         const QString cancelledLoad = p.play(u"LOAD"_s);
         EXPECT_TRUE(cancelledLoad.contains(notLoaded) && noFailure(cancelledLoad)) << p.transcript.toStdString();
