@@ -3,7 +3,6 @@
 
 #include "core/BoundedFile.h"
 #include "core/Cp1252.h"
-#include "adventure/TypeRanges.h"
 
 #include <QStringList>
 
@@ -176,15 +175,19 @@ QString otherVersionCounts(const QStringList &lines, const EngineState &s)
 }
 
 // Why a value of the position is none a game of the adventure holds; empty
-// when every one is. The live slot's places must be the adventure's; the
-// history's (zeros before the first turns) at least lie within its stores.
+// when every one is. An object's place is a location, the inside of a
+// container (an object's number) or a place code: at most the highest of
+// those numbers, whatever the game moved it to. The player's location in
+// the live slot is one of the adventure's; the history's (zeros before the
+// first turns) at least lies within the location store.
 QString outOfRange(const SavedPosition &p, const EngineState &s)
 {
     const auto slotText = [](int slot) {
         return slot == 0 ? QString() : slot == 1 ? u" (1 turn back)"_s : u" (%1 turns back)"_s.arg(slot);
     };
+    const int highestPlace = std::max({int(LocHere), s.L, s.O - 1});
     const auto place = [&s](int value, int slot) {
-        return adventure::IsPlaceCode(value) || (slot == 0 ? s.locationExists(value) : value >= 0 && value <= s.L);
+        return slot == 0 ? s.locationExists(value) : value >= 0 && value <= s.L;
     };
     const size_t rows = size_t(s.locationRows());
     for (int slot = 0; slot < HistorySlots; ++slot) {
@@ -192,9 +195,9 @@ QString outOfRange(const SavedPosition &p, const EngineState &s)
             if (const int v = p.visited[size_t(slot) * rows + loc]; v != 0 && v != 1)
                 return u"the visited mark of location %1 is %2, neither 0 nor 1"_s.arg(loc).arg(v) + slotText(slot);
         for (int o = 0; o < s.O; ++o)
-            if (const int v = p.objects[size_t(slot) * size_t(s.O) + size_t(o)]; !place(v, slot))
-                return u"object %1 is at %2, no place of this adventure (a location, or %3)"_s.arg(o).arg(v).arg(
-                           adventure::PlaceCodesText())
+            if (const int v = p.objects[size_t(slot) * size_t(s.O) + size_t(o)]; v < 0 || v > highestPlace)
+                return u"object %1 is at %2, outside the places of this adventure (0 to %3)"_s.arg(o).arg(v).arg(
+                           highestPlace)
                        + slotText(slot);
         for (int f = 0; f < s.F; ++f) {
             const int v = p.flags[size_t(slot) * size_t(s.F) + size_t(f)];

@@ -204,8 +204,7 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
     auto withPlace = [&](const QByteArray &place) {
         return replaceLine(13, place + lines[13].mid(lines[13].indexOf(',')));
     };
-    const QString places = u"no place of this adventure (a location, or 252 not created, 253 worn, 254 carried, "
-                           u"255 here)."_s;
+    const QString places = u"outside the places of this adventure (0 to 255)."_s;
     struct Case
     {
         const char *name;
