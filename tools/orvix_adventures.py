@@ -112,7 +112,9 @@ MSG_SAVED = 2
 MSG_NOT_SAVED = 3
 MESSAGES_COMMON = [
     'You cannot go that way.',
-    'Your game is saved. LOAD brings you back to this point.',
+    # Shown after a SAVE and after a LOAD of what it saved alike: the game
+    # cannot tell them apart (a LOAD brings back every flag the SAVE wrote).
+    'This is the point of your saved game: LOAD brings you back to it.',
     'Nothing was saved.',
 ]
 # ORV and Orvix: containers are built in.
@@ -134,9 +136,24 @@ MESSAGES_BRENN = [
 ]
 
 
+# After the messages of each type: what a LOAD says before its file is
+# chosen, and when none was loaded.
+MESSAGES_LOAD = [
+    'You choose a saved game to load.',
+    'Nothing was loaded.',
+]
+
+
 def messages(kind):
     """The texts of messages 0 onwards."""
-    return [WELCOME[kind]] + MESSAGES_COMMON + (MESSAGES_BRENN if kind == 'BRENN' else MESSAGES_NEWER)
+    return [WELCOME[kind]] + MESSAGES_COMMON + (MESSAGES_BRENN if kind == 'BRENN' else MESSAGES_NEWER) \
+        + MESSAGES_LOAD
+
+
+def load_messages(kind):
+    """The numbers of the two MESSAGES_LOAD messages of a type."""
+    first = 1 + len(MESSAGES_COMMON) + len(MESSAGES_BRENN if kind == 'BRENN' else MESSAGES_NEWER)
+    return first, first + 1
 
 
 OBJECT_TEXT = {
@@ -258,8 +275,12 @@ def process_entries(kind):
         entries.append((process, words[0], words[1], noun[0], noun[1], condacts))
 
     # SAVE acts as a description once the file is written: the flag tells the
-    # status table to confirm it. A cancelled SAVE goes on to say so.
+    # status table to confirm it. A cancelled SAVE goes on to say so. The
+    # file holds the flag set, so a LOAD of it gets the same confirmation,
+    # which says only what is true after both; the LOAD says what it does
+    # before the file is chosen, and a cancelled one says so.
     save = 'SET %d SAVE CLEAR %d MESSAGE %d DONE' % (SAVED_FLAG, SAVED_FLAG, MSG_NOT_SAVED)
+    load = 'MESSAGE %d LOAD MESSAGE %d DONE' % load_messages(kind)
     confirm_save = 'NOTZERO %d CLEAR %d MESSAGE %d' % (SAVED_FLAG, SAVED_FLAG, MSG_SAVED)
     welcome = 'ZERO %d MESSAGE 0 SET %d' % (WELCOME_FLAG, WELCOME_FLAG)
     # Last in the response table: a direction with no exit that way. (The
@@ -281,7 +302,7 @@ def process_entries(kind):
         entry(0, 24, any_word, 'INVEN DONE')
         entry(0, 25, any_word, 'DESC')
         entry(0, 26, any_word, save)
-        entry(0, 27, any_word, 'LOAD')
+        entry(0, 27, any_word, load)
         entry(0, 28, any_word, 'QUIT SCORE TURNS END')
         entry(0, 29, any_word, 'SCORE DONE')
         entry(0, 30, any_word, 'TURNS DONE')
@@ -316,7 +337,7 @@ def process_entries(kind):
     entry(0, 24, any_word, 'INVEN DONE')
     entry(0, 25, any_word, 'DESC')
     entry(0, 26, any_word, save)
-    entry(0, 27, any_word, 'LOAD')
+    entry(0, 27, any_word, load)
     entry(0, 28, any_word, 'QUIT SCORE TURNS END')
     entry(0, 29, any_word, 'SCORE DONE')
     entry(0, 30, any_word, 'TURNS DONE')

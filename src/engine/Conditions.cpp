@@ -111,6 +111,9 @@ bool Engine::QUIT(bool &done)
     if (answerIsYes(m_s.strAnswer, engineSysMessText(SysMsg::YesLetter, 1)))
         return true;
     NEWTEXT();
+    // The table ends as after the action DONE, which marks that an action ran:
+    // a player who chose to play on is not told the sentence failed.
+    SET(Flag::ActionRun);
     DONE(done);
     return false;
 }

@@ -248,6 +248,10 @@ public:
     void AskForInput();
     Task<> EndOfGame();
     int32_t turnNumber() const;
+    // After a position put back (LOAD, RAMLOAD) changed the turn count: the
+    // sentences played since the input began stay counted, so the engine
+    // never takes the position's count for "no sentence was understood".
+    void keepSentencesOfThisInput(int32_t turnBefore);
     // The sentences of a typed line, split at conjunctions and punctuation by CR.
     QString SplitSentences(QString line) const;
 

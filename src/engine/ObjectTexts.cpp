@@ -33,6 +33,22 @@ const QString &Engine::objectWords(int obj)
 
 namespace {
 
+// One blank for each run of blanks and control characters; every letter and
+// sign of the code page stays as it stands, as in messages and locations.
+QString blankControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool lastBlank = false;
+    for (const QChar ch : text) {
+        const bool blank = ch == u' ' || ch.category() == QChar::Other_Control;
+        if (!(blank && lastBlank))
+            out += blank ? QChar(u' ') : ch;
+        lastBlank = blank;
+    }
+    return out;
+}
+
 // An object's text as a name: its newline marks as blanks, its leading
 // article dropped (or lower-cased), up to its first full stop. `text` is
 // the object's words (a Brenn game's text with the breaks its listing's
@@ -40,7 +56,7 @@ namespace {
 QString nameOf(QString text, int keepArticle)
 {
     text.replace(core::coreState().strCurChr, u" "_s);
-    text = core::StringFunctions(text, u"compress"_s);
+    text = blankControls(text);
     if (text.isEmpty())
         return QString();
     QStringList words = text.split(u' ');

@@ -1,4 +1,5 @@
 #include "SaveGameFile.h"
+#include "SystemNumbers.h"
 
 #include "core/BoundedFile.h"
 #include "core/Cp1252.h"
@@ -135,15 +136,82 @@ SaveFileFault checkHeader(const QStringList &lines, const EngineState &s)
         return SaveFileFault::Damaged;
     if (number(header[2]) != kSlotsAfterLive || number(header[3]) != kSlotsAfterLive)
         return SaveFileFault::Damaged;
-    // Another number of flags: a game saved by another adventure of the same name.
-    if (number(header[4]) != s.F - 1)
-        return SaveFileFault::OtherAdventure;
-    if (number(lines[1]) != kSlotsAfterLive)
+    if (number(lines[1]) != kSlotsAfterLive || !number(header[4]) || *number(header[4]) < 0)
         return SaveFileFault::Damaged;
     return SaveFileFault::None;
 }
 
-std::optional<SavedPosition> readPosition(const QStringList &lines, const EngineState &s, SaveFileFault &fault)
+// The number of values every row of the section from `first` holds, when
+// all its rows hold one number of 16-bit numbers; nullopt for a damaged one.
+std::optional<qsizetype> sectionWidth(const QStringList &lines, int first)
+{
+    std::optional<qsizetype> width;
+    for (int line = first; line < first + HistorySlots; ++line) {
+        const QStringList fields = lines[line].split(u',');
+        if ((width && *width != fields.size())
+            || !std::all_of(fields.cbegin(), fields.cend(), [](const QString &f) { return number(f).has_value(); }))
+            return std::nullopt;
+        width = fields.size();
+    }
+    return width;
+}
+
+// What makes a whole file the game of another version of the adventure:
+// fewer objects or locations in its rows, another number of flags (more
+// values in a row are ignored). Empty when the counts agree.
+QString otherVersionCounts(const QStringList &lines, const EngineState &s)
+{
+    QStringList differs;
+    const int flags = *number(lines[0].split(u',')[4]) + 1;
+    if (flags != s.F)
+        differs << u"%1 flags, this adventure %2"_s.arg(flags).arg(s.F);
+    const std::optional<qsizetype> objects = sectionWidth(lines, 2 + HistorySlots);
+    if (objects && *objects < s.O)
+        differs << u"%1 objects, this adventure %2"_s.arg(*objects).arg(s.O);
+    const std::optional<qsizetype> places = sectionWidth(lines, 2);
+    if (places && *places < s.locationRows())
+        differs << u"locations up to %1, this adventure up to %2"_s.arg(*places - 2).arg(s.L);
+    return differs.isEmpty() ? QString() : u"the saved game holds "_s + differs.join(u"; "_s);
+}
+
+// Why a value of the position is none a game of the adventure holds; empty
+// when every one is. An object's place is a location, the inside of a
+// container (an object's number) or a place code: at most the highest of
+// those numbers, whatever the game moved it to. The player's location in
+// the live slot is one of the adventure's; the history's (zeros before the
+// first turns) at least lies within the location store.
+QString outOfRange(const SavedPosition &p, const EngineState &s)
+{
+    const auto slotText = [](int slot) {
+        return slot == 0 ? QString() : slot == 1 ? u" (1 turn back)"_s : u" (%1 turns back)"_s.arg(slot);
+    };
+    const int highestPlace = std::max({int(LocHere), s.L, s.O - 1});
+    const auto place = [&s](int value, int slot) {
+        return slot == 0 ? s.locationExists(value) : value >= 0 && value <= s.L;
+    };
+    const size_t rows = size_t(s.locationRows());
+    for (int slot = 0; slot < HistorySlots; ++slot) {
+        for (size_t loc = 0; loc < rows; ++loc)
+            if (const int v = p.visited[size_t(slot) * rows + loc]; v != 0 && v != 1)
+                return u"the visited mark of location %1 is %2, neither 0 nor 1"_s.arg(loc).arg(v) + slotText(slot);
+        for (int o = 0; o < s.O; ++o)
+            if (const int v = p.objects[size_t(slot) * size_t(s.O) + size_t(o)]; v < 0 || v > highestPlace)
+                return u"object %1 is at %2, outside the places of this adventure (0 to %3)"_s.arg(o).arg(v).arg(
+                           highestPlace)
+                       + slotText(slot);
+        for (int f = 0; f < s.F; ++f) {
+            const int v = p.flags[size_t(slot) * size_t(s.F) + size_t(f)];
+            if (f == Flag::Location && (adventure::IsPlaceCode(v) || !place(v, slot)))
+                return u"the player's location %1 is no location of this adventure"_s.arg(v) + slotText(slot);
+            if (v < 0 || v > HighestSavedFlagValue)
+                return u"flag %1 holds %2, outside 0 to %3"_s.arg(f).arg(v).arg(HighestSavedFlagValue) + slotText(slot);
+        }
+    }
+    return QString();
+}
+
+std::optional<SavedPosition> readPosition(const QStringList &lines, const EngineState &s, SaveFileFault &fault,
+                                         QString &why)
 {
     SavedPosition p;
     int line = 2;
@@ -164,41 +232,49 @@ std::optional<SavedPosition> readPosition(const QStringList &lines, const Engine
     for (int slot = 0; slot < HistorySlots; ++slot)
         if (!row(size_t(s.F), p.flags))
             return std::nullopt;
-    fault = SaveFileFault::Damaged;
-    // The current location of the game must be one of the adventure's; the
-    // history's must at least lie within the location store.
-    for (int slot = 0; slot < HistorySlots; ++slot) {
-        const int location = p.flags[size_t(slot) * size_t(s.F) + 38];
-        if (slot == 0 ? !s.locationExists(location) : (location < 0 || location > s.L))
-            return std::nullopt;
-    }
-    fault = SaveFileFault::None;
-    return p;
+    why = outOfRange(p, s);
+    fault = why.isEmpty() ? SaveFileFault::None : SaveFileFault::OutOfRange;
+    return why.isEmpty() ? std::optional<SavedPosition>(std::move(p)) : std::nullopt;
 }
 
 } // namespace
 
-std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s, SaveFileFault *fault)
+std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s, SaveFileFault *fault,
+                                          QString *why)
 {
     SaveFileFault found = SaveFileFault::Damaged;
+    QString reason;
     std::optional<SavedPosition> position;
     QStringList lines;
-    if (bytes.trimmed().isEmpty())
+    if (bytes.trimmed().isEmpty()) {
         found = SaveFileFault::Empty;
-    else if (splitLines(bytes, lines) && (found = checkHeader(lines, s)) == SaveFileFault::None)
-        position = readPosition(lines, s, found);
+    } else if (splitLines(bytes, lines) && (found = checkHeader(lines, s)) == SaveFileFault::None) {
+        // Counts that differ, in a file whole otherwise, are the adventure's change, not damage.
+        reason = otherVersionCounts(lines, s);
+        if (!reason.isEmpty())
+            found = SaveFileFault::OtherVersion;
+        else
+            position = readPosition(lines, s, found, reason);
+    }
     if (fault)
         *fault = found;
+    if (why)
+        *why = reason;
     return position;
 }
 
-QString SaveFileFaultText(SaveFileFault fault)
+QString SaveFileFaultText(SaveFileFault fault, const QString &why)
 {
     const QString invalid = u"Invalid Save File for this Adventure"_s;
     switch (fault) {
     case SaveFileFault::Empty: return invalid + u": the file is empty."_s;
     case SaveFileFault::CutShort: return invalid + u": the file is cut short."_s;
     case SaveFileFault::OtherAdventure: return invalid + u": the game was saved by another adventure."_s;
+    case SaveFileFault::OtherVersion:
+        return u"This game was saved by another version of the adventure (or by another adventure of its save "
+               u"name) and cannot be loaded: "_s
+               + why + u"."_s;
+    case SaveFileFault::OutOfRange: return invalid + u": "_s + why + u"."_s;
     default: return invalid;
     }
 }

@@ -36,19 +36,29 @@ QByteArray WriteSaveGame(const EngineState &s);
 // "%" and two hex digits, so that the line stays one line of five fields.
 QString SaveNameField(const QString &saveName);
 
-// Why a file is not a saved game of the adventure.
-enum class SaveFileFault { None, Empty, CutShort, OtherAdventure, Damaged };
+// Why a file is not a saved game of the adventure. OtherVersion: a whole
+// file whose counts (flags, objects, locations) are not the adventure's, as
+// a game saved before the author changed the adventure; OutOfRange: a value
+// no game of the adventure holds (an object's place, a flag).
+enum class SaveFileFault { None, Empty, CutShort, OtherAdventure, Damaged, OtherVersion, OutOfRange };
+
+// The highest value a flag of a saved game may hold: no action of the engine
+// gives a flag more, nor less than 0.
+inline constexpr int HighestSavedFlagValue = 32767;
 
 // Reads and checks a whole file against the adventure in `s`: its header,
 // the slot count and every row, which must hold at least the adventure's
-// number of values, each a 16-bit number (further values are ignored).
-// nullopt when the file is not a saved game of this adventure, and *fault why.
+// number of values, each a 16-bit number (further values are ignored), and
+// every value within the game's ranges. nullopt when the file is not a
+// saved game of this adventure, *fault why and *why what differs or which
+// value is out of range ("the saved game holds 3 objects, this adventure 4").
 std::optional<SavedPosition> ReadSaveGame(const QByteArray &bytes, const EngineState &s,
-                                          SaveFileFault *fault = nullptr);
+                                          SaveFileFault *fault = nullptr, QString *why = nullptr);
 
 // The refusal shown for a fault: "Invalid Save File for this Adventure" and
-// what is wrong with the file.
-QString SaveFileFaultText(SaveFileFault fault);
+// what is wrong with the file; for a game of another version of the
+// adventure, that and what differs (`why`).
+QString SaveFileFaultText(SaveFileFault fault, const QString &why = QString());
 
 // Puts a read position into the stores.
 void ApplySavedPosition(const SavedPosition &position, EngineState &s);

@@ -101,17 +101,20 @@ void Engine::LOAD(bool &done)
     m_s.blnRestart = false;
     // The whole file is read and checked before anything of the game changes.
     SaveFileFault fault = SaveFileFault::None;
-    const std::optional<SavedPosition> position = ReadSaveGame(*bytes, m_s, &fault);
+    QString why;
+    const std::optional<SavedPosition> position = ReadSaveGame(*bytes, m_s, &fault, &why);
     if (chosen)
         m_host.savedGameChosen({Choice::Dialog::Load, position ? Choice::Outcome::Done : Choice::Outcome::Refused,
                                 chosen->fileName(), 1, chosen->absoluteFilePath()});
     if (!position) {
-        core::prompts().message(SaveFileFaultText(fault), u"Error"_s);
+        core::prompts().message(SaveFileFaultText(fault, why), u"Error"_s);
         m_s.blnRestart = true;
         DONE(done);
         return;
     }
+    const int32_t turnBefore = turnNumber();
     ApplySavedPosition(*position, m_s); // its location was checked with the file
+    keepSentencesOfThisInput(turnBefore);
     m_lastLocation = m_s.flag(Flag::Location);
     m_s.setFlag(Flag::TraceFirst, trace1004);
     m_s.setFlag(Flag::TraceSecond, trace1005);
@@ -130,6 +133,7 @@ void Engine::RAMSAVE()
 
 void Engine::RAMLOAD(int n)
 {
+    const int32_t turnBefore = turnNumber();
     for (int loc = 0; loc < m_s.locationRows(); ++loc)
         m_s.setExitItem(loc, 0, m_s.intRamVisited[size_t(loc)]);
     for (int o = 0; o < m_s.O; ++o)
@@ -138,6 +142,7 @@ void Engine::RAMLOAD(int n)
     const int last = std::min(n, m_s.F - 1);
     for (int f = 0; f <= last; ++f)
         m_s.setFlag(f, m_s.intRamFlags[size_t(f)]);
+    keepSentencesOfThisInput(turnBefore);
 }
 
 } // namespace orvix::engine

@@ -33,6 +33,11 @@ int32_t Engine::turnNumber() const
     return int32_t(m_s.flag(Flag::TurnsHigh)) * 256 + int32_t(m_s.flag(Flag::TurnsLow));
 }
 
+void Engine::keepSentencesOfThisInput(int32_t turnBefore)
+{
+    m_s.lngSaveTurn += turnNumber() - turnBefore;
+}
+
 void Engine::clearWordsForNewInput()
 {
     m_parser.clearWordsForNewInput();

@@ -84,9 +84,9 @@ TEST_F(ShippedDefinitions, BuildsAFilledDatabaseOfEveryType)
         QString goEntry;   // the numeric form of one entry, worked out at creation
     };
     const Expected types[] = {
-        {u"Brenn"_s, 31, 47, 9, u"224 11"_s},
-        {u"ORV"_s, 24, 64, 8, u"118 33 14 233 38 263"_s},
-        {u"Orvix"_s, 26, 72, 8, u"118 33 14 233 38 263"_s},
+        {u"Brenn"_s, 31, 47, 11, u"224 11"_s},
+        {u"ORV"_s, 24, 64, 10, u"118 33 14 233 38 263"_s},
+        {u"Orvix"_s, 26, 72, 10, u"118 33 14 233 38 263"_s},
     };
     for (const Expected &expected : types) {
         SCOPED_TRACE(expected.type.toStdString());
@@ -391,3 +391,103 @@ TEST_F(ShippedDefinitions, EveryExitAndObjectOfTheStartingAdventuresAnswers)
 }
 
 } // namespace
+
+namespace {
+
+// What the player reads after each line typed in a starting adventure, the
+// prompt left out.
+class StartingPlay
+{
+public:
+    StartingPlay() : engine(host) { host.setEngine(&engine); }
+    bool start()
+    {
+        engine::resetEngineState();
+        const bool started = engine.start();
+        host.runWaits();
+        transcript = host.take();
+        return started;
+    }
+    QString play(const QString &line)
+    {
+        engine.submitLine(line);
+        host.runWaits();
+        const QString answer = host.take();
+        transcript += u"> "_s + line + u'\n' + answer;
+        return answer;
+    }
+    test::RecordingHost host;
+    engine::Engine engine;
+    QString transcript;
+};
+
+} // namespace
+
+// The starting adventures tell the player what each SAVE and LOAD did: a
+// LOAD is never confirmed as a save, a LOAD of a game saved where the turn
+// count stood when the LOAD was typed ends without a failure message, a
+// cancel says nothing was saved or loaded, and QUIT answered no goes on
+// without one.
+TEST_F(ShippedDefinitions, TheStartingAdventuresSayWhatSaveAndLoadDid)
+{
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        create(type, false);
+        auto text = [](const QString &table, const QString &key, int number) {
+            const QString column = table == u"Messages"_s ? u"msgmsg"_s : u"smsgmsg"_s;
+            return AdventureConnection()
+                .scalar(u"SELECT "_s + column + u" FROM "_s + table + u" WHERE "_s + key + u" = ?"_s, {number})
+                .toString();
+        };
+        const QString saved = text(u"Messages"_s, u"msgnum"_s, 2);
+        const QString notSaved = text(u"Messages"_s, u"msgnum"_s, 3);
+        const int lastMessage = scalar(u"SELECT max(msgnum) FROM Messages"_s).toInt();
+        const QString loading = text(u"Messages"_s, u"msgnum"_s, lastMessage - 1);
+        const QString notLoaded = text(u"Messages"_s, u"msgnum"_s, lastMessage);
+        // The failure messages up to their first full stop (the stored texts end their line).
+        const QString notUnderstood = text(u"SystemMessages"_s, u"smsgnum"_s, 6).section(u'.', 0, 0);
+        const QString cannot = text(u"SystemMessages"_s, u"smsgnum"_s, 7).section(u'.', 0, 0);
+        ASSERT_FALSE(notUnderstood.isEmpty() || cannot.isEmpty());
+        EXPECT_EQ(saved, u"This is the point of your saved game: LOAD brings you back to it."_s);
+        EXPECT_EQ(notLoaded, u"Nothing was loaded."_s);
+
+        StartingPlay p;
+        ASSERT_TRUE(p.start());
+        const QString file = tempPath(u"games/"_s + type + u"-game.sav"_s);
+        auto noFailure = [&](const QString &answer) {
+            return !answer.contains(notUnderstood) && !answer.contains(cannot);
+        };
+        // NORTH, SOUTH, SAVE, LOAD: the game loaded stands at the turn the LOAD was typed at.
+        p.play(u"NORTH"_s);
+        p.play(u"SOUTH"_s);
+        test::prompts().expectSaveFile(u"Save"_s, file);
+        p.play(u"SAVE"_s);
+        test::prompts().expectOpenFile(u"Open"_s, file);
+        const QString again = p.play(u"LOAD"_s);
+        EXPECT_TRUE(again.contains(u"workshop"_s) && noFailure(again)) << p.transcript.toStdString();
+        p.play(u"N"_s);
+        test::prompts().expectSaveFile(u"Save"_s, file);
+        test::prompts().expectMessage(u"already exists"_s, core::PromptAnswer::Yes);
+        const QString save = p.play(u"SAVE"_s);
+        EXPECT_TRUE(save.contains(saved) && noFailure(save)) << p.transcript.toStdString();
+        p.play(u"S"_s);
+        test::prompts().expectOpenFile(u"Open"_s, file);
+        const QString load = p.play(u"LOAD"_s);
+        EXPECT_TRUE(load.contains(loading) && load.contains(u"storeroom"_s) && noFailure(load))
+            << p.transcript.toStdString();
+        EXPECT_FALSE(load.contains(u"Your game is saved"_s)) << p.transcript.toStdString();
+        test::prompts().expectOpenFile(u"Open"_s, QString());
+        const QString cancelledLoad = p.play(u"LOAD"_s);
+        EXPECT_TRUE(cancelledLoad.contains(notLoaded) && noFailure(cancelledLoad)) << p.transcript.toStdString();
+        test::prompts().expectSaveFile(u"Save"_s, QString());
+        const QString cancelledSave = p.play(u"SAVE"_s);
+        EXPECT_TRUE(cancelledSave.contains(notSaved) && noFailure(cancelledSave)) << p.transcript.toStdString();
+        p.play(u"QUIT"_s);
+        const QString playOn = p.play(u"N"_s);
+        EXPECT_TRUE(noFailure(playOn) && !p.engine.gameOver()) << p.transcript.toStdString();
+        test::prompts().verifyAllMet();
+        if (!qEnvironmentVariableIsEmpty("ORVIX_SHOW_TRANSCRIPTS"))
+            std::fprintf(stderr, "%s\n", qPrintable(p.transcript));
+        CloseDatabase();
+    }
+}

@@ -44,6 +44,11 @@ TEST_F(EngineObjectTextsTest, NamesForSentencesAndLists)
         {u"No stop here", 0, u"No stop here"},
         {u".Hidden", 1, u""},
         {u"A rope\u0152coiled  tight.", 0, u"rope coiled tight"},
+        // Every sign of the code page stays; only control characters are blanks.
+        {u"A chest worth 5\u20AC today.", 1, u"a chest worth 5\u20AC today"},
+        {u"eine M\u00FCnze (5 \u20AC)", 1, u"eine M\u00FCnze (5 \u20AC)"},
+        {u"\u201EBr\u00F6tchen\u201C \u2013 \u00A33 \u00A9", 0, u"\u201EBr\u00F6tchen\u201C \u2013 \u00A33 \u00A9"},
+        {u"A\tknife\u0001\u0081 sharp.", 0, u"knife sharp"},
         {u"", 1, u""},
     };
     AdventureFixture f = base();
@@ -115,6 +120,28 @@ TEST_F(EngineObjectTextsTest, KeptNamesAndMessagesFollowChangedTexts)
             run(0);
             EXPECT_EQ(host.take(), u"gold key shines.gold key is light.\na gold key\n"_s);
         }
+    }
+}
+
+// A name keeps the signs the object's text holds, as its editor's preview
+// shows them, under the rules of every type: in a list and in a message.
+TEST_F(EngineObjectTextsTest, ListsAndMessagesKeepTheSignsOfAName)
+{
+    const QString chest = u"A chest worth 5\u20AC today."_s;
+    const QString roll = u"A \u201EBr\u00F6tchen\u201C \u2013 \u00A33."_s;
+    for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        AdventureFixture f(type);
+        for (int n = 0; n <= 3; ++n)
+            f.location(n, u"Room"_s);
+        f.object(0, chest, 1);
+        f.object(1, roll, 1);
+        f.message(0, u"You take _."_s);
+        f.entry(0, 255, 255, u"LISTAT 1 LET 51 1 MES 0"_s);
+        ASSERT_TRUE(load(f));
+        run(0);
+        EXPECT_EQ(host.take(), u"\na chest worth 5\u20AC today\na \u201EBr\u00F6tchen\u201C \u2013 \u00A33\nYou take "
+                               u"\u201EBr\u00F6tchen\u201C \u2013 \u00A33."_s);
     }
 }
 

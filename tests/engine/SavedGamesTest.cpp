@@ -194,6 +194,17 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
     const QString empty = invalid + u": the file is empty."_s;
     const QString cut = invalid + u": the file is cut short."_s;
     const QString other = invalid + u": the game was saved by another adventure."_s;
+    const QString version = u"This game was saved by another version of the adventure (or by another adventure of "
+                            u"its save name) and cannot be loaded: the saved game holds "_s;
+    // Every object row one value short, as a version with one object fewer wrote it.
+    QList<QByteArray> fewerObjects = lines;
+    for (int slot = 0; slot < engine::HistorySlots; ++slot)
+        fewerObjects[13 + slot] = lines[13 + slot].left(lines[13 + slot].lastIndexOf(',')) + '\r';
+    // Object 0 of slot 0 (line 13) at a place no game holds.
+    auto withPlace = [&](const QByteArray &place) {
+        return replaceLine(13, place + lines[13].mid(lines[13].indexOf(',')));
+    };
+    const QString places = u"outside the places of this adventure (0 to 255)."_s;
     struct Case
     {
         const char *name;
@@ -203,7 +214,14 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
     const Case cases[] = {
         {"LowerCaseHeader", replaceLine(0, "orvix,testgame,10,10,1024\r"), invalid},
         {"OtherAdventure", replaceLine(0, "Orvix,othergame,10,10,1024\r"), other},
-        {"OtherFlagCount", replaceLine(0, "Orvix,testgame,10,10,255\r"), other},
+        {"OtherFlagCount", replaceLine(0, "Orvix,testgame,10,10,255\r"), version + u"256 flags, this adventure 1025."_s},
+        {"FewerObjects", fewerObjects.join('\n'), version + u"5 objects, this adventure 6."_s},
+        {"ObjectAtTheHighest", withPlace("32767"), invalid + u": object 0 is at 32767, "_s + places},
+        {"ObjectAtTheLowest", withPlace("-32768"), invalid + u": object 0 is at -32768, "_s + places},
+        {"FlagNegative", replaceLine(24, "-5" + lines[24].mid(lines[24].indexOf(','))),
+         invalid + u": flag 0 holds -5, outside 0 to 32767."_s},
+        {"VisitedMarkOfTwo", replaceLine(3, "2" + lines[3].mid(lines[3].indexOf(','))),
+         invalid + u": the visited mark of location 0 is 2, neither 0 nor 1 (1 turn back)."_s},
         {"ShortHeader", replaceLine(0, "Orvix,testgame,10\r"), invalid},
         {"HeaderNotANumber", replaceLine(0, "Orvix,testgame,ten,10,1024\r"), invalid},
         {"OtherSlotCount", replaceLine(1, "9\r"), invalid},
@@ -216,9 +234,11 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
         {"BinaryNoise", QByteArray("\x00\xff\x13Orvix\x00", 9).repeated(50), invalid},
         {"Empty", QByteArray(), empty},
         {"Blank", QByteArray("\r\n"), empty},
-        {"LocationBeyondTheLast", withLocation(0, "5"), invalid},
-        {"LocationNegative", withLocation(0, "-1"), invalid},
-        {"HistoryLocationBeyondTheLast", withLocation(7, "300"), invalid},
+        {"LocationBeyondTheLast", withLocation(0, "5"), invalid + u": the player's location 5 is no location of this adventure."_s},
+        {"LocationNegative", withLocation(0, "-1"), invalid + u": the player's location -1 is no location of this adventure."_s},
+        {"LocationAPlaceCode", withLocation(0, "254"), invalid + u": the player's location 254 is no location of this adventure."_s},
+        {"HistoryLocationBeyondTheLast", withLocation(7, "300"),
+         invalid + u": the player's location 300 is no location of this adventure (7 turns back)."_s},
     };
     for (const Case &c : cases) {
         writeFile(savePath(), c.file);
@@ -235,6 +255,27 @@ TEST_F(EngineSavedGamesTest, ABadFileIsRefusedAndNothingChanges)
     }
     ASSERT_FALSE(prompts().shown().empty());
     EXPECT_EQ(prompts().shown().back().title, u"Error"_s);
+}
+
+// The author's next version of the adventure (one object more) refuses the
+// games saved by the last one saying so and what differs, not as a damaged
+// file; the game goes on as it was.
+TEST_F(EngineSavedGamesTest, AGameOfTheLastVersionIsRefusedNamingWhatDiffers)
+{
+    scramble(1);
+    save();
+    AdventureFixture next;
+    for (int n = 0; n <= 4; ++n)
+        next.location(n, u"Room"_s);
+    for (int n = 0; n < 7; ++n)
+        next.object(n, u"A thing."_s, n % 5);
+    next.entry(1, 255, 255, u"LOAD SET 200"_s);
+    ASSERT_TRUE(load(next));
+    const engine::EngineState before = s();
+    loadFile(u"This game was saved by another version of the adventure (or by another adventure of its save name) "
+             u"and cannot be loaded: the saved game holds 6 objects, this adventure 7."_s);
+    prompts().verifyAllMet();
+    expectSamePosition(before, "next version");
 }
 
 // A pipe named as the saved game must not block the game; a saved game with a
