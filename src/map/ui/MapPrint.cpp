@@ -1,5 +1,7 @@
 #include "MapPrint.h"
 
+#include "MapScene.h"
+
 #include "core/FileReplace.h"
 #include "core/graphics/PdfFile.h"
 
@@ -64,8 +66,34 @@ MapPaging PageMap(const QRectF &bounds, const QSizeF &area, int dpi, bool across
     return paging;
 }
 
+namespace {
+
+// Every word drawn while the map is printed or saved, however small.
+class DrawingAll
+{
+public:
+    explicit DrawingAll(QGraphicsScene &scene) : m_scene(qobject_cast<MapScene *>(&scene))
+    {
+        if (m_scene)
+            m_scene->setDrawAll(true);
+    }
+    ~DrawingAll()
+    {
+        if (m_scene)
+            m_scene->setDrawAll(false);
+    }
+    DrawingAll(const DrawingAll &) = delete;
+    DrawingAll &operator=(const DrawingAll &) = delete;
+
+private:
+    MapScene *m_scene;
+};
+
+} // namespace
+
 bool PaintMapPages(QGraphicsScene &scene, QPagedPaintDevice &device, const QString &title, bool acrossPages)
 {
+    const DrawingAll all(scene);
     const int dpi = device.logicalDpiY() > 0 ? device.logicalDpiY() : 300;
     const QRectF area = QRectF(device.pageLayout().paintRectPixels(dpi));
     const MapPaging paging = PageMap(scene.sceneRect(), area.size(), dpi, acrossPages);
@@ -131,6 +159,7 @@ bool WriteMapPng(QGraphicsScene &scene, const QString &path, QString *error)
         return failed(error, path, u"the map is too large for a picture"_s);
     image.fill(Qt::white);
     {
+        const DrawingAll all(scene);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, QRectF(image.rect()), source);
@@ -155,6 +184,7 @@ bool WriteMapSvg(QGraphicsScene &scene, const QString &path, const QString &titl
     svg.setSize(source.size().toSize());
     svg.setViewBox(QRectF(QPointF(0, 0), source.size()));
     {
+        const DrawingAll all(scene);
         QPainter painter(&svg);
         if (!painter.isActive())
             return failed(error, path, u"the drawing could not be started"_s);

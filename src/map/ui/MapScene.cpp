@@ -20,6 +20,29 @@ const QColor kShaded(205, 205, 205);
 const QColor kStart(220, 245, 220);
 const QColor kUnused(190, 130, 40);
 
+// Below this scale the words are too small to read: a box shows its frame
+// only, and a line its stroke. What is printed is drawn whole.
+constexpr double kLeastReadable = 0.35;
+
+bool readable(const MapScene &scene, const QPainter *p)
+{
+    return scene.drawsAll() || QStyleOptionGraphicsItem::levelOfDetailFromTransform(p->worldTransform()) >= kLeastReadable;
+}
+
+class LabelItem : public QGraphicsSimpleTextItem
+{
+public:
+    LabelItem(const QString &text, const MapScene &scene) : QGraphicsSimpleTextItem(text), m_scene(scene) {}
+    void paint(QPainter *p, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        if (readable(m_scene, p))
+            QGraphicsSimpleTextItem::paint(p, option, widget);
+    }
+
+private:
+    const MapScene &m_scene;
+};
+
 class BoxItem : public QGraphicsItem
 {
 public:
@@ -39,6 +62,8 @@ public:
         p->setPen(QPen(isSelected() ? QColor(0, 90, 200) : Qt::black, m_box.start ? 3 : 1.2));
         p->setBrush(m_box.unreachable ? kShaded : m_box.start ? kStart : Qt::white);
         p->drawRect(r);
+        if (!readable(m_scene, p))
+            return;
         QFont f = p->font();
         f.setPixelSize(13);
         f.setBold(true);
@@ -100,6 +125,9 @@ QPainterPath arrowHead(const QPointF &from, const QPointF &tip)
 MapScene::MapScene(QObject *parent) : QGraphicsScene(parent)
 {
     setBackgroundBrush(Qt::white);
+    // The map is drawn afresh at each change, and its lines span it: an
+    // index of where items stand costs more to build than it saves.
+    setItemIndexMethod(NoIndex);
 }
 
 void MapScene::addLine(const MapLine &line)
@@ -126,7 +154,8 @@ void MapScene::addLine(const MapLine &line)
         // Beside the middle of the line's middle stretch.
         const size_t mid = (line.points.size() - 1) / 2;
         const QPointF at = (line.points[mid] + line.points[mid + 1]) / 2;
-        auto *label = addSimpleText(line.label);
+        auto *label = new LabelItem(line.label, *this);
+        addItem(label);
         QFont f = label->font();
         f.setPixelSize(11);
         label->setFont(f);

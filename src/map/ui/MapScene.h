@@ -32,10 +32,16 @@ public:
     QGraphicsItem *boxItem(int number) const { return m_boxes.value(number); }
     int lineCount() const { return m_lines; }
 
+    // Whether the words are drawn however small (a print), or only where
+    // they can be read (the window zoomed out).
+    bool drawsAll() const { return m_drawAll; }
+    void setDrawAll(bool all) { m_drawAll = all; }
+
 private:
     void addLine(const MapLine &line);
     QHash<int, QGraphicsItem *> m_boxes;
     int m_lines = 0;
+    bool m_drawAll = false;
 };
 
 } // namespace orvix::map
