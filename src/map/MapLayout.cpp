@@ -100,33 +100,46 @@ private:
         m_neighbours[size_t(to)].push_back({from, -step});
     }
 
-    // One part, breadth first from `root` at (0, 0): each neighbour at the
-    // cell its direction names, or the nearest free one.
+    // One part, breadth first from `root` at (0, 0) along the compass exits:
+    // each neighbour at the cell its direction names, or the nearest free
+    // one. A neighbour by another word (UP, IN, a GOTO) waits until the
+    // compass has placed all it can, then takes a free cell beside its room.
     std::vector<int> layOutPart(int root)
     {
         QHash<qint64, int> taken;
-        std::vector<int> members{root};
-        std::deque<int> queue{root};
-        m_placed[size_t(root)] = true;
-        m_cell[size_t(root)] = Cell(0, 0);
-        taken.insert(keyOf(Cell(0, 0)), root);
+        std::vector<int> members;
+        std::deque<int> queue;
+        std::deque<std::pair<int, int>> waiting; // (placed room, its neighbour by another word)
         const auto free = [&taken](Cell c) { return !taken.contains(keyOf(c)); };
-        while (!queue.empty()) {
-            const int u = queue.front();
-            queue.pop_front();
-            for (const Neighbour &nb : m_neighbours[size_t(u)]) {
-                if (m_placed[size_t(nb.index)])
-                    continue;
-                const Cell here = m_cell[size_t(u)];
-                const Cell c = nb.step.isNull() ? *nearestFree(here, free, 1) : *nearestFree(here + nb.step, free);
-                m_cell[size_t(nb.index)] = c;
-                m_placed[size_t(nb.index)] = true;
-                taken.insert(keyOf(c), nb.index);
-                members.push_back(nb.index);
-                queue.push_back(nb.index);
+        const auto place = [&](int index, Cell c) {
+            m_cell[size_t(index)] = c;
+            m_placed[size_t(index)] = true;
+            taken.insert(keyOf(c), index);
+            members.push_back(index);
+            queue.push_back(index);
+        };
+        place(root, Cell(0, 0));
+        for (;;) {
+            while (!queue.empty()) {
+                const int u = queue.front();
+                queue.pop_front();
+                for (const Neighbour &nb : m_neighbours[size_t(u)]) {
+                    if (m_placed[size_t(nb.index)])
+                        continue;
+                    if (nb.step.isNull())
+                        waiting.emplace_back(u, nb.index);
+                    else
+                        place(nb.index, *nearestFree(m_cell[size_t(u)] + nb.step, free));
+                }
             }
+            while (!waiting.empty() && m_placed[size_t(waiting.front().second)])
+                waiting.pop_front();
+            if (waiting.empty())
+                return members;
+            const auto [from, index] = waiting.front();
+            waiting.pop_front();
+            place(index, *nearestFree(m_cell[size_t(from)], free, 1));
         }
-        return members;
     }
 
     // The parts left to right in rows about as wide as the whole is tall,

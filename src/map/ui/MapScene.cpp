@@ -35,8 +35,11 @@ public:
     LabelItem(const QString &text, const MapScene &scene) : QGraphicsSimpleTextItem(text), m_scene(scene) {}
     void paint(QPainter *p, const QStyleOptionGraphicsItem *option, QWidget *widget) override
     {
-        if (readable(m_scene, p))
-            QGraphicsSimpleTextItem::paint(p, option, widget);
+        if (!readable(m_scene, p))
+            return;
+        // Legible where it crosses a line or a box.
+        p->fillRect(boundingRect().adjusted(-2, 0, 2, 0), QColor(255, 255, 255, 215));
+        QGraphicsSimpleTextItem::paint(p, option, widget);
     }
 
 private:
@@ -160,8 +163,9 @@ void MapScene::addLine(const MapLine &line)
         f.setPixelSize(11);
         label->setFont(f);
         label->setBrush(colour);
-        label->setPos(at + QPointF(4, -14));
-        label->setZValue(2);
+        // A stub's label at its start, above it; another beside its middle.
+        label->setPos(line.kind == LineKind::Broken ? line.points.front() + QPointF(2, -16) : at + QPointF(4, -14));
+        label->setZValue(2); // over the boxes
     }
     ++m_lines;
 }
