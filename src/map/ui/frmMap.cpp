@@ -80,15 +80,13 @@ frmMap::frmMap(const QString &adventurePath, QWidget *parent)
     auto *walkRow = new QHBoxLayout;
     walkRow->addWidget(new QLabel(u"Walkthrough:"_s, this));
     walkRow->addWidget(cboWalk, 1);
-    auto *split = new QSplitter(this);
-    split->addWidget(m_view);
-    split->addWidget(lstUnused);
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
+    m_split = new QSplitter(this);
+    m_split->addWidget(m_view);
+    m_split->addWidget(lstUnused);
     auto *all = new QVBoxLayout(this);
     buildMenus();
     all->addLayout(walkRow);
-    all->addWidget(split, 1);
+    all->addWidget(m_split, 1);
     all->addWidget(lblSummary);
     resize(1000, 700);
     fillWalks();
@@ -187,6 +185,12 @@ void frmMap::draw()
         walkText = u" The walkthrough \""_s + m_overlay->walk + u"\" visits "_s
                    + QString::number(m_overlay->visits.size()) + u" locations; "_s
                    + QString::number(lstUnused->count()) + u" rooms and exits it never uses are listed."_s;
+    }
+    if (m_overlay && lstUnused->isHidden()) {
+        // The list beside the map takes a quarter of the room.
+        lstUnused->show();
+        const int width = m_split->width();
+        m_split->setSizes({width - width / 4, width / 4});
     }
     lstUnused->setVisible(m_overlay.has_value());
     m_scene->show(m_layout);

@@ -14,6 +14,7 @@ class QGraphicsView;
 class QLabel;
 class QListWidget;
 class QPrinter;
+class QSplitter;
 
 namespace orvix::map {
 
@@ -95,6 +96,7 @@ private:
     QStringList m_walkPaths;
     MapScene *m_scene = nullptr;
     QGraphicsView *m_view = nullptr;
+    QSplitter *m_split = nullptr;
     QAction *m_across = nullptr;
 };
 
