@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QGraphicsItem>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,10 +52,11 @@ protected:
         core::CloseDatabase();
         core::databaseState().DatabasePath.clear();
     }
-    void write(int count, int width)
+    void write(int count, int width, const QString &type = u"ORV"_s)
     {
         core::CloseDatabase();
         test::AdventureFixture f = test::TinyOrvAdventure();
+        f.type = type;
         f.locations.clear();
         f.entries.clear();
         for (int n = 0; n < count; ++n) {
@@ -186,7 +188,8 @@ TEST_F(MapWindow, FindsALocationByNumber)
 
 TEST_F(MapWindow, PdfHoldsEveryLocationNumberOnOnePageOrAcross)
 {
-    write(40, 10);
+    // An Orvix game: its locations go on past 251.
+    write(300, 20, u"Orvix"_s);
     frmMap map(adventure);
     map.show();
     const QString onePage = tempPath(u"out/Grid - Map.pdf"_s);
@@ -196,7 +199,8 @@ TEST_F(MapWindow, PdfHoldsEveryLocationNumberOnOnePageOrAcross)
     test::prompts().verifyAllMet();
     ASSERT_EQ(PdfPages(onePage), 1);
     const QStringList words = PdfWords(onePage);
-    for (int n = 0; n < 40; ++n)
+    ASSERT_EQ(map.mapLayout().boxes.size(), 300u);
+    for (int n = 0; n < 300; ++n)
         EXPECT_TRUE(words.contains(QString::number(n))) << "location " << n;
 
     const QString across = tempPath(u"out/across.pdf"_s);
@@ -206,7 +210,7 @@ TEST_F(MapWindow, PdfHoldsEveryLocationNumberOnOnePageOrAcross)
     ASSERT_GT(paging.pages.size(), 1u);
     EXPECT_EQ(PdfPages(across), int(paging.pages.size()));
     const QStringList acrossWords = PdfWords(across);
-    for (int n = 0; n < 40; ++n)
+    for (int n = 0; n < 300; ++n)
         EXPECT_TRUE(acrossWords.contains(QString::number(n))) << "location " << n;
     EXPECT_TRUE(acrossWords.contains(u"Page"_s));
 }
@@ -234,4 +238,26 @@ TEST_F(MapWindow, PreviewShowsThePagesThePrintDraws)
         PageMap(map.scene()->sceneRect(), printer.pageLayout().paintRectPixels(dpi).size(), dpi, true);
     EXPECT_GT(paging.pages.size(), 1u);
     EXPECT_EQ(shown, int(paging.pages.size()));
+}
+
+TEST_F(MapWindow, SavedAsPngAndSvgWholeAndAReplacedFileAskedFirst)
+{
+    frmMap map(adventure);
+    map.show();
+    const QString png = tempPath(u"out/Grid - Map.png"_s), svg = tempPath(u"out/Grid - Map.svg"_s);
+    QDir().mkpath(QFileInfo(png).absolutePath());
+    test::prompts().expectSaveFile(u"Save As PNG"_s, png).expectSaveFile(u"Save As SVG"_s, svg);
+    map.findChild<QAction *>(u"mnuPng"_s)->trigger();
+    map.findChild<QAction *>(u"mnuSvg"_s)->trigger();
+    test::prompts().verifyAllMet();
+    const QImage picture(png);
+    EXPECT_EQ(picture.size(), map.scene()->sceneRect().size().toSize());
+    const QByteArray drawing = Contents(svg);
+    EXPECT_TRUE(drawing.contains("<svg"));
+    EXPECT_TRUE(drawing.contains(">11<")) << "the last location's number";
+    // Saved again over it: asked first, and No leaves it.
+    test::prompts().expectSaveFile(u"Save As SVG"_s, svg).expectMessage(u"already exists"_s, core::PromptAnswer::No);
+    map.mnuSvg_Click();
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(Contents(svg), drawing);
 }
