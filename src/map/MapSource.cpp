@@ -4,6 +4,7 @@
 #include "core/LineReader.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -92,7 +93,9 @@ QString TitleOf(const QString &stored)
 
 std::vector<MapGoto> GotosIn(const QString &condacts, const QString &words)
 {
-    const QStringList tokens = condacts.split(QChar(u' '), Qt::SkipEmptyParts);
+    // Condacts stand apart by blanks or line breaks.
+    static const QRegularExpression apart(u"\\s+"_s);
+    const QStringList tokens = condacts.split(apart, Qt::SkipEmptyParts);
     std::optional<int> at;
     std::vector<MapGoto> gotos;
     for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {

@@ -182,3 +182,27 @@ TEST(MapLayout, SameWorldSameMapAndNoBoxesOverlap)
     EXPECT_FALSE(moved.box(9)->kept); // it would lie on 7
     EXPECT_FALSE(AnyOverlap(moved));
 }
+
+TEST(MapSource, GotosTakeTheirEntrysFirstAt)
+{
+    const struct
+    {
+        const char *condacts;
+        std::vector<std::pair<std::optional<int>, int>> gotos;
+    } cases[] = {
+        {"AT 3 GOTO 5 DESC", {{3, 5}}},
+        {"PRESENT 2\r\nGOTO 7\r\nAT 1 GOTO 8", {{1, 7}, {1, 8}}},
+        {"MES 3 NEWLINE GOTO 3 DESC", {{std::nullopt, 3}}},
+        {"NOTAT 4 GOTO X", {}},
+        {"AT 2 DONE", {}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<MapGoto> found = GotosIn(QString::fromUtf8(c.condacts), u"GO"_s);
+        ASSERT_EQ(found.size(), c.gotos.size()) << c.condacts;
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].at, c.gotos[i].first) << c.condacts;
+            EXPECT_EQ(found[i].target, c.gotos[i].second) << c.condacts;
+            EXPECT_EQ(found[i].words, u"GO"_s);
+        }
+    }
+}
