@@ -145,6 +145,7 @@ TEST_F(MapWindow, DamagedPositionsFileIsNamedAtItsLineAndLeftAsItWas)
         test::prompts().expectMessage(c.named);
         frmMap map(adventure);
         map.show();
+        QCoreApplication::processEvents();
         test::prompts().verifyAllMet();
         EXPECT_TRUE(map.positionsError().startsWith(c.named)) << map.positionsError().toStdString();
         EXPECT_TRUE(map.positionsError().endsWith(u"The map is laid out afresh; the file is left as it was."_s));
@@ -165,6 +166,7 @@ TEST_F(MapWindow, DamagedPositionsFileIsNamedAtItsLineAndLeftAsItWas)
     test::prompts().expectMessage(u"Grid - map.txt"_s);
     frmMap linked(adventure);
     linked.show();
+    QCoreApplication::processEvents();
     test::prompts().verifyAllMet();
     EXPECT_FALSE(linked.mapLayout().box(3)->kept);
     test::prompts().expectMessage(u"Replace it"_s, core::PromptAnswer::Yes).expectMessage(u"Grid - map.txt"_s);

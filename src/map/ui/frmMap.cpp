@@ -154,8 +154,9 @@ void frmMap::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         fitToWindow();
+        // Said over the map, once it stands on the screen.
         if (!m_positionsError.isEmpty())
-            core::prompts().message(m_positionsError, u"Map"_s);
+            QTimer::singleShot(0, this, [this] { core::prompts().message(m_positionsError, u"Map"_s); });
     }
 }
 
