@@ -42,6 +42,7 @@ enum HelpContext : int {
     HelpSettingsPictures = 4881,
     HelpSettingsAbout = 4882,
     HelpWalkthroughs = 4883,
+    HelpMap = 4884,
 };
 
 struct HelpPage
@@ -86,6 +87,7 @@ inline constexpr HelpPage HelpPages[] = {
     {HelpSettingsPictures, "settings-pictures.html"},
     {HelpSettingsAbout, "settings-about.html"},
     {HelpWalkthroughs, "walkthroughs.html"},
+    {HelpMap, "map.html"},
 };
 
 // The page of a context number, or nullptr when none is defined.

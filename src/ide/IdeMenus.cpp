@@ -86,6 +86,7 @@ const std::vector<MenuEntryDef> &IdeMenuEntries()
         {u"mnuUTools"_s, u"mnuUToolLstRecs"_s, u"&Last Records"_s, {}},
         {u"mnuUTools"_s, u"mnuUToolDecomp"_s, u"&Decompile"_s, {}},
         {u"mnuUTools"_s, u"mnuUToolWalks"_s, u"&Walkthroughs"_s, {}},
+        {u"mnuUTools"_s, u"mnuUToolMap"_s, u"&Map"_s, {}},
         {u"mnuHelp"_s, u"mnuHelpDoc"_s, u"&Help on Orvix"_s, {}},
         {u"mnuHelp"_s, u"mnuHelpAbout"_s, u"&About Orvix IDE"_s, {}},
     };
@@ -103,6 +104,7 @@ const std::vector<ToolButtonDef> &IdeToolButtons()
         {u"Verify"_s, u"Verify Adventure"_s, u"mnuFileVerify"_s},
         {u"Run"_s, u"Run & Test Adventure"_s, u"mnuFileRunTest"_s},
         {u"Package"_s, u"Package your Game for Distribution"_s, u"mnuFilePackage"_s},
+        {u"Map"_s, u"Map of the Locations"_s, u"mnuUToolMap"_s},
         {u"NewTab"_s, u"Add New <>"_s, u"mnufileAddEntry"_s},
         {u"AddNewBefore"_s, u"Add New Entry Before Selected Entry"_s, u"mnuFileAddEntryBefore"_s},
         {u"Edit"_s, u"Edit <>"_s, u"mnuFileEditEntry"_s},

@@ -1,5 +1,6 @@
 #include "ToolCommands.h"
 
+#include "MapCommand.h"
 #include "frmWalkthroughs.h"
 
 #include "BatchExportCommand.h"
@@ -142,6 +143,8 @@ bool RunToolCommand(frmOrvIDEMain &window, const QString &name)
             lastRecords(window);
         else if (name == u"mnuUToolWalks"_s)
             mnuUToolWalks_Click(window);
+        else if (name == u"mnuUToolMap"_s)
+            mnuUToolMap_Click(window);
         else if (name == u"mnuEditExport"_s)
             ExportTable(window);
         else if (name == u"mnuEditImport"_s)

@@ -88,6 +88,7 @@ QIcon frmOrvIDEMain::iconFor(const QString &key)
         {u"Decomp"_s, QStyle::SP_ComputerIcon},       {u"Import"_s, QStyle::SP_ArrowDown},
         {u"Export"_s, QStyle::SP_ArrowUp},            {u"Verify"_s, QStyle::SP_DialogApplyButton},
         {u"Run"_s, QStyle::SP_MediaPlay},             {u"Package"_s, QStyle::SP_DriveFDIcon},
+        {u"Map"_s, QStyle::SP_DirLinkIcon},
         {u"NewTab"_s, QStyle::SP_FileDialogNewFolder}, {u"AddNewBefore"_s, QStyle::SP_ArrowBack},
         {u"Edit"_s, QStyle::SP_FileDialogDetailedView}, {u"Delete"_s, QStyle::SP_TrashIcon},
         {u"LoadSet"_s, QStyle::SP_DirOpenIcon},       {u"SaveSet"_s, QStyle::SP_DialogSaveButton},
