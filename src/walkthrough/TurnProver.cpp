@@ -25,14 +25,10 @@ bool ChangesSettings(const Cause &c)
 
 } // namespace
 
-TurnProver::TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged, std::size_t lastTurn)
-    : m_proof(proof), m_causes(proof.m_causes), m_walk(walk), m_judged(judged), m_lastTurn(int(lastTurn))
+TurnProver::TurnProver(ReadBackProof &proof, const ReadBackProof::StepsPlayed &steps, const Judgement &judged,
+                       std::size_t lastTurn)
+    : m_proof(proof), m_causes(proof.m_causes), m_steps(steps), m_judged(judged), m_lastTurn(int(lastTurn))
 {
-    // Where each turn answered otherwise stands among them, by turn.
-    m_otherwise.assign(judged.played, kAlike);
-    for (std::size_t i = 0; i < judged.otherwise.size(); ++i)
-        if (judged.otherwise[i].turn < m_otherwise.size())
-            m_otherwise[judged.otherwise[i].turn] = uint32_t(i);
     m_implied.assign(m_causes.size(), false);
     if (proof.m_converting >= 0)
         for (const QString &line : m_causes[size_t(proof.m_converting)].namesBeside)
@@ -41,6 +37,12 @@ TurnProver::TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judg
     // Enough for every line alone on each side, a few sets of them and
     // the check that each line of the set found is needed.
     m_budget = 6 * int(m_causes.size()) + 96;
+}
+
+std::size_t TurnProver::otherwiseAt(std::size_t turn) const
+{
+    const TurnOtherwise *at = m_judged.at(turn);
+    return at ? std::size_t(at - m_judged.otherwise.data()) : kAlike;
 }
 
 Verdict TurnProver::prove(std::size_t turn)
@@ -192,11 +194,20 @@ Verdict TurnProver::explained(const Set &set, std::size_t turn)
             out.beside.push_back(b);
         }
     };
-    for (const int c : set)
+    for (const int c : set) {
+        // Of the lines the change of type applies by converting, those the
+        // turn needs alone: without any one of them the converted copy does
+        // not give the answer.
+        if (c == m_proof.m_converting) {
+            for (const int b : neededOfConversion(set, turn))
+                beside(b);
+            continue;
+        }
         for (const QString &line : m_causes[size_t(c)].namesBeside)
             for (int b = 0; b < int(m_causes.size()); ++b)
                 if (m_causes[size_t(b)].line == line)
                     beside(b);
+    }
     // A row another line names that the set made hold what the read-back
     // holds and no line of the set names itself (a word's other half):
     // that line's change is applied too.
@@ -224,6 +235,25 @@ Verdict TurnProver::explained(const Set &set, std::size_t turn)
     return out;
 }
 
+// The lines of the conversion whose rows, made to hold what the adventure
+// holds on the converted copy (the line dropped), lose the answer to `turn`
+// that `set` gives; a line whose rows cannot be so made is not shown to be
+// needed.
+std::vector<int> TurnProver::neededOfConversion(const Set &set, std::size_t turn)
+{
+    std::vector<int> out;
+    for (int b = 0; b < int(m_causes.size()); ++b) {
+        if (!m_implied[size_t(b)] || m_causes[size_t(b)].onAdventure.empty())
+            continue;
+        Set without = set;
+        without.push_back(Dropped(b));
+        const uint8_t given = answer(without, false, turn);
+        if ((given & Played) && !(given & GivesReadBack))
+            out.push_back(b);
+    }
+    return out;
+}
+
 // The notes of the rules that cover `turn`; where none does, the lines that
 // cover it beside a change of those rules; where none does either and the
 // change of type is applied by converting (`converted`), the lines of the
@@ -235,10 +265,10 @@ std::vector<int> TurnProver::reasons(std::size_t turn, bool converted)
     for (int c = 0; c < int(m_causes.size()); ++c)
         if (m_causes[size_t(c)].reason && m_causes[size_t(c)].namesInput && names(c, turn))
             out.push_back(c);
-    if (out.empty() && turn < m_otherwise.size() && m_otherwise[turn] != kAlike)
+    if (const std::size_t at = otherwiseAt(turn); out.empty() && at != kAlike)
         for (int c = 0; c < int(m_causes.size()); ++c)
             if (const Cause &cause = m_causes[size_t(c)];
-                cause.coversInput && cause.coversInput(m_judged.otherwise[m_otherwise[turn]].input))
+                cause.coversInput && cause.coversInput(m_judged.otherwise[at].input))
                 out.push_back(c);
     if (out.empty() && converted)
         for (int c = 0; c < int(m_causes.size()); ++c)
@@ -295,8 +325,8 @@ bool TurnProver::played(const Set &set, bool readBack) const
 // Whether line `c` names what `turn` typed, as a cause of its answer must.
 bool TurnProver::names(int c, std::size_t turn) const
 {
-    return turn < m_otherwise.size() && m_otherwise[turn] != kAlike
-           && m_causes[size_t(c)].names(m_judged.otherwise[m_otherwise[turn]].input);
+    const std::size_t at = otherwiseAt(turn);
+    return at != kAlike && m_causes[size_t(c)].names(m_judged.otherwise[at].input);
 }
 
 // Whether line `c` alone changes the answer to `turn` on its side.
@@ -319,7 +349,8 @@ uint8_t TurnProver::answer(const std::vector<int> &set, bool readBack, std::size
         --m_budget;
         found = m_played.emplace(key, play(set, readBack)).first;
     }
-    return turn < found->second.size() ? found->second[turn] : 0;
+    const std::size_t at = otherwiseAt(turn);
+    return at < found->second.size() ? found->second[at] : 0;
 }
 
 // Of a turn the games answer otherwise, what the game with a set applied
@@ -327,13 +358,15 @@ uint8_t TurnProver::answer(const std::vector<int> &set, bool readBack, std::size
 // walkthrough's proof keeps no answer.
 void TurnProver::answered(const Turn &turn, bool readBack, std::vector<uint8_t> &out) const
 {
-    const std::size_t t = std::size_t(turn.number);
-    if (t >= m_otherwise.size() || m_otherwise[t] == kAlike)
+    // By the turn's index among those answered otherwise: a set's answers
+    // take no room for the turns answered alike.
+    const std::size_t at = otherwiseAt(std::size_t(turn.number));
+    if (at == kAlike)
         return;
-    const TurnOtherwise &judged = m_judged.otherwise[m_otherwise[t]];
-    if (out.size() <= t)
-        out.resize(m_otherwise.size(), 0);
-    out[t] = Played | (SameAnswer(turn.present, judged.readBack) ? GivesReadBack : 0)
+    const TurnOtherwise &judged = m_judged.otherwise[at];
+    if (out.size() <= at)
+        out.resize(m_judged.otherwise.size(), 0);
+    out[at] = Played | (SameAnswer(turn.present, judged.readBack) ? GivesReadBack : 0)
              | (SameAnswer(turn.present, readBack ? judged.readBack : judged.written) ? AsPlain : 0);
 }
 
@@ -377,10 +410,11 @@ std::vector<uint8_t> TurnProver::play(const std::vector<int> &set, bool readBack
         options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
         if (!readBack)
             for (const int c : set)
-                options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
+                if (c >= 0)
+                    options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
         std::vector<uint8_t> answers;
         options.eachTurn = [&](const Turn &turn) { answered(turn, readBack, answers); };
-        const ReplayOutcome outcome = Replay(m_walk, game.path, options);
+        const ReplayOutcome outcome = m_steps(game.path, options);
         if (!outcome.error.isEmpty())
             return out;
         out = std::move(answers);

@@ -79,6 +79,50 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
     }
 }
 
+// A Brenn game (its print width 35, as a listing's import sets it) with a
+// dark crypt below its hall. Two sentences typed in the dark: the Brenn game
+// plays the first alone, the read-back both, and its screen of 80 columns
+// lays the dark out otherwise. The turn is explained by the change of type
+// (its reason the note that one sentence is played per input) together with
+// the print width not carried, in both formats alike.
+QByteArray CryptListing()
+{
+    test::Listing l;
+    test::Entries response;
+    response.add(u"DOWN"_s, u"_"_s, {u"AT 0"_s, u"SET 0"_s, u"GOTO 1"_s, u"DESC"_s});
+    response.add(u"WAIT"_s, u"_"_s, {u"MESSAGE 0"_s, u"DONE"_s});
+    response.add(u"SCOR"_s, u"_"_s, {u"SCORE"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A bell."_s};
+    l.nouns = {u"BELL"_s};
+    l.starts = {0};
+    l.locations = {u"A hall. Steps lead down into the dark."_s, u"The crypt, cold and silent."_s};
+    l.connections = {u""_s, u"UP   to 0"_s};
+    l.messages = {u"Time passes."_s};
+    l.words = {{u"UP"_s, 10}, {u"DOWN"_s, 11}, {u"WAIT"_s, 20}, {u"SCOR"_s, 21}, {u"BELL"_s, 50}};
+    return l.text();
+}
+
+TEST_F(ReadBackVerdicts, TwoSentencesInTheDarkAreExplainedByTheRuleAndThePrintWidthTogether)
+{
+    const QString game = imported(u"UnBrenn"_s, u"crypt.unb"_s, CryptListing(), u"crypt.tqx"_s);
+    drawn(game);
+    ASSERT_NO_FATAL_FAILURE(record(game, "DOWN\nWAIT. SCOR\nSCOR. WAIT\n"));
+    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"crypt.sce"_s}, std::pair{u"ACE"_s, u"crypt.txt"_s},
+                                       std::pair{u"UnOrv"_s, u"crypt.orx"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const Exported out = exported(game, format, file);
+        for (const int turn : {2, 3}) {
+            const QString verdict = out.verdicts.value(turn);
+            if (verdict.isEmpty())
+                continue; // answered alike in this format
+            EXPECT_TRUE(verdict.startsWith(u"explained by "_s)) << turn << ": " << out.status.toStdString();
+            EXPECT_TRUE(verdict.contains(u"\"one sentence is played per input"_s)) << verdict.toStdString();
+        }
+        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    }
+}
+
 // A new Orvix adventure (its UNDO and AGAIN entries deleted, as the PC Orv
 // source needs) through the PC Orv source: SCRIPT ON finds SCRIP, a word the
 // reading adds, and is explained by that line, not by the type alone, which
