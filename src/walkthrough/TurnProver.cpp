@@ -34,9 +34,10 @@ TurnProver::TurnProver(ReadBackProof &proof, const ReadBackProof::StepsPlayed &s
         for (const QString &line : m_causes[size_t(proof.m_converting)].namesBeside)
             for (std::size_t c = 0; c < m_causes.size(); ++c)
                 m_implied[c] = m_implied[c] || (int(c) != proof.m_converting && m_causes[c].line == line);
-    // Enough for every line alone on each side, a few sets of them and
-    // the check that each line of the set found is needed.
-    m_budget = 6 * int(m_causes.size()) + 96;
+    // Enough for every line alone on each side, the pairs and threes of a
+    // few of them, a few larger sets and the check that each line of the
+    // set found is needed.
+    m_budget = 6 * int(m_causes.size()) + 192;
 }
 
 std::size_t TurnProver::otherwiseAt(std::size_t turn) const
@@ -88,11 +89,14 @@ std::optional<TurnProver::Set> TurnProver::bestSingle(std::size_t turn)
     return std::nullopt;
 }
 
-// The sets tried, fewest lines first: the lines that change this turn
-// (applied to the adventure, or undone on the read-back) by twos, each with
-// the settings (the rules the game plays under), together, with the
-// settings, and every line, with the change of type and without it; the
-// first that gives the answer is brought down to the lines it needs.
+// The sets tried, fewest lines first: pairs of the lines that change this
+// turn (applied to the adventure, or undone on the read-back), of the
+// settings (the rules the game plays under, the change of type among them)
+// and of either with the other, so that a note's change of type and a
+// setting not carried are tried together; then threes of them; then those
+// lines together, with the settings, and every line, with the change of
+// type and without it. The first that gives the answer is brought down to
+// the lines it needs.
 std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
 {
     const int rules = m_proof.m_converting;
@@ -119,15 +123,27 @@ std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
     Set most = canonical(all), mostWithout = most;
     mostWithout.erase(std::remove(mostWithout.begin(), mostWithout.end(), rules), mostWithout.end());
     mostWithout = canonical(std::move(mostWithout));
+    // The lines tried by twos and threes: those that change the turn and
+    // the settings, each once, the fewest rows first, up to a few of them
+    // so that the plays stay few.
+    Set paired = touching;
+    for (const int c : settings)
+        if (std::find(paired.begin(), paired.end(), c) == paired.end())
+            paired.push_back(c);
+    // The change of type first: a cap leaves it in.
+    std::stable_sort(paired.begin(), paired.end(), [this, rules](int a, int b) {
+        return std::pair(a != rules, weight({a})) < std::pair(b != rules, weight({b}));
+    });
+    if (paired.size() > kPairedLines)
+        paired.resize(kPairedLines);
     Sets sets;
-    if (touching.size() <= kPairedLines)
-        for (std::size_t i = 0; i < touching.size(); ++i)
-            for (std::size_t j = i + 1; j < touching.size(); ++j)
-                sets.push_back({touching[i], touching[j]});
-    for (const int c : touching)
-        for (const int s : settings)
-            if (c != s)
-                sets.push_back({c, s});
+    for (std::size_t i = 0; i < paired.size(); ++i)
+        for (std::size_t j = i + 1; j < paired.size(); ++j) {
+            sets.push_back({paired[i], paired[j]});
+            if (j < kTripledLines)
+                for (std::size_t k = j + 1; k < std::min(paired.size(), kTripledLines); ++k)
+                    sets.push_back({paired[i], paired[j], paired[k]});
+        }
     sets.push_back(touching);
     Set withSettings = touching;
     withSettings.insert(withSettings.end(), settings.begin(), settings.end());

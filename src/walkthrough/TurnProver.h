@@ -54,8 +54,10 @@ private:
 
     // The rows a change of type counts as, however few it names.
     static constexpr std::size_t kWholeGame = 1000000;
-    // Lines that change a turn are tried by twos up to this many of them.
+    // Lines that change a turn and settings are tried by twos up to this
+    // many of them, by threes up to kTripledLines.
     static constexpr std::size_t kPairedLines = 12;
+    static constexpr std::size_t kTripledLines = 6;
 
     ReadBackProof &m_proof;
     const std::vector<Cause> &m_causes;

@@ -274,7 +274,8 @@ TEST_F(BrennStatusTable, ACountPast999IsNamedWithTheEntriesThatShowIt)
 TEST_F(BrennStatusTable, ACountSetPast990IsExplainedInEveryFormat)
 {
     const QString game =
-        imported(Belfry({{u"EQ 31 1"_s, u"LET 31 990"_s}}, {{u"BACK"_s, {u"TURNS"_s, u"DONE"_s}}}), u"game"_s);
+        imported(Belfry({{u"EQ 31 1"_s, u"LET 31 990"_s}, {u"PLUS 31 1"_s}}, {{u"BACK"_s, {u"TURNS"_s, u"DONE"_s}}}),
+                 u"game"_s);
     QStringList commands{u"BACK"_s};
     for (int i = 0; i < 12; ++i)
         commands << u"WAIT"_s;
