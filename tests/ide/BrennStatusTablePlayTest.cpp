@@ -267,19 +267,17 @@ TEST_F(BrennStatusTable, ACountPast999IsNamedWithTheEntriesThatShowIt)
     }
 }
 
-// The status table sets the turn count to 990 once and lets it pass 999:
-// BACK shows it. The line on the count stopped at 999 names BACK's entry,
-// and explains BACK past the ceiling through every format alike, the
-// extract's too.
+// The game sets the turn count to 990 (SETT) and lets it pass 999: BACK
+// shows it. The line on the count stopped at 999 names BACK's entry, and
+// explains BACK past the ceiling through every format alike, the extract's
+// too.
 TEST_F(BrennStatusTable, ACountSetPast990IsExplainedInEveryFormat)
 {
-    const QString game =
-        imported(Belfry({{u"EQ 31 1"_s, u"LET 31 990"_s}, {u"PLUS 31 1"_s}}, {{u"BACK"_s, {u"TURNS"_s, u"DONE"_s}}}),
-                 u"game"_s);
-    QStringList commands{u"BACK"_s};
+    const QString game = imported(Belfry({}, {{u"SETT"_s, {u"LET 31 990"_s, u"OK"_s}}, {u"BACK"_s, {u"TURNS"_s, u"DONE"_s}}}),
+                                  u"game"_s);
+    QStringList commands{u"SETT"_s};
     for (int i = 0; i < 12; ++i)
-        commands << u"WAIT"_s;
-    commands << u"BACK"_s << u"WAIT"_s << u"BACK"_s;
+        commands << u"BACK"_s;
     for (const OrvFormat &format : OrvFormats) {
         SCOPED_TRACE(format.code.toStdString());
         const ReadBack back = readBack(game, format.code, format.file, format.readAs);

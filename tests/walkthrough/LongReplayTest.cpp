@@ -90,18 +90,20 @@ TEST(LongReplay, AnExportsProofOfTwoMillionTurnsHoldsAboutItsFile)
     const QString walk = orvix::test::writeFile(tempPath(u"long/Tiny - long.walk"_s), hand);
     malloc_trim(0);
     const qint64 before = HeapInUse();
-    qint64 most = before;
+    // The file, and what a proof holds whatever the walkthrough's length;
+    // a proof that holds more is stopped there.
+    const qint64 most = hand.size() + 16 * 1024 * 1024;
+    qint64 held = 0;
     long calls = 0;
     const ExportPlay played = JudgeWalkthroughsOnReadBack(adventure, readBack, {}, [&](int, int, double) {
         if (++calls % 4096 == 0)
-            most = std::max(most, HeapInUse());
-        return true;
+            held = std::max(held, HeapInUse() - before);
+        return held < most;
     });
+    ASSERT_LT(held, most) << "the file takes " << hand.size();
     ASSERT_EQ(played.lines.size(), 2) << played.lines.join(u'\n').toStdString();
     EXPECT_EQ(played.lines.at(1), u"  long: answers on the read-back as on the adventure"_s);
     EXPECT_GE(calls, 2L * kTurns); // both games played every turn
-    // The file, and what a proof holds whatever the walkthrough's length.
-    EXPECT_LT(most - before, hand.size() + 16 * 1024 * 1024) << "the file takes " << hand.size();
 
     long told = 0;
     const ExportPlay cancelled =
