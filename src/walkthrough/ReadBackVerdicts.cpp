@@ -275,20 +275,36 @@ Judgement ReadBackProof::judge(StepReader &steps)
     });
 }
 
-bool ReadBackProof::compared(const StepsPlayed &steps, Judgement &out)
+ReplayOutcome ReadBackProof::played(const StepsPlayed &steps, bool readBack, ReplayOptions options)
 {
     // Each game is played on the proof's copy of it, read once: that
     // reading then serves the replay of every set of changes besides. A
     // copy that cannot be made leaves the game played from its file.
-    const auto played = [this, &steps](bool readBack, ReplayOptions options) {
-        Game &copy = game(readBack ? Side::ReadBack : Side::Adventure);
-        if (!copy.error.isEmpty() || !copy.reading)
-            return steps(readBack ? m_readBack : m_written, options);
-        copy.reading->setChanged({});
-        options.database = &copy.db;
-        options.reading = copy.reading.get();
-        return steps(copy.path, options);
+    Game &copy = game(readBack ? Side::ReadBack : Side::Adventure);
+    if (!copy.error.isEmpty() || !copy.reading)
+        return steps(readBack ? m_readBack : m_written, options);
+    copy.reading->setChanged({});
+    options.database = &copy.db;
+    options.reading = copy.reading.get();
+    return steps(copy.path, options);
+}
+
+void ReadBackProof::readBackAnswers(const StepsPlayed &steps, ReplayOptions options, Judgement &out)
+{
+    // Played again up to the last turn answered otherwise.
+    std::size_t next = 0;
+    const std::size_t last = out.otherwise.back().turn;
+    options.states = false;
+    options.progress = [this, last](int done, int) { return stillGoing() && std::size_t(done) < last; };
+    options.eachTurn = [&](const Turn &turn) {
+        if (next < out.otherwise.size() && out.otherwise[next].turn == std::size_t(turn.number))
+            out.otherwise[next++].readBack = turn.present;
     };
+    played(steps, true, options);
+}
+
+bool ReadBackProof::compared(const StepsPlayed &steps, Judgement &out)
+{
     game(Side::ReadBack);
     if (!m_folder || !m_folder->isValid()) {
         out.error = m_folder ? m_folder->errorString() : u"No work folder can be made."_s;
@@ -310,7 +326,7 @@ bool ReadBackProof::compared(const StepsPlayed &steps, Judgement &out)
     read.anyAdventure = true;
     read.progress = [this](int done, int total) { return playedTurn(done, total, true); };
     read.eachTurn = [&marks](const Turn &turn) { marks.add({AnswerWordsHash(turn.present), turn.state}); };
-    const ReplayOutcome readBack = played(true, read);
+    const ReplayOutcome readBack = played(steps, true, read);
     if (m_cancelled)
         return false;
     if (!readBack.error.isEmpty()) {
@@ -348,27 +364,16 @@ bool ReadBackProof::compared(const StepsPlayed &steps, Judgement &out)
         if (lastOtherwise)
             out.otherwise.push_back({t, turn.kind, turn.input, turn.present, QString(), 0, partedFrom});
     };
-    const ReplayOutcome written = played(false, own);
+    const ReplayOutcome written = played(steps, false, own);
     if (m_cancelled)
         return false;
     if (!written.error.isEmpty()) {
         out.error = written.error;
         return false;
     }
-    if (out.otherwise.empty())
-        return true;
-    // The read-back's answers of those turns alone, played again up to the
-    // last of them.
-    std::size_t next = 0;
-    const std::size_t last = out.otherwise.back().turn;
-    ReplayOptions again = read;
-    again.states = false;
-    again.progress = [this, last](int done, int) { return stillGoing() && std::size_t(done) < last; };
-    again.eachTurn = [&](const Turn &turn) {
-        if (next < out.otherwise.size() && out.otherwise[next].turn == std::size_t(turn.number))
-            out.otherwise[next++].readBack = turn.present;
-    };
-    played(true, again);
+    // The read-back's answers of those turns alone.
+    if (!out.otherwise.empty())
+        readBackAnswers(steps, read, out);
     return !m_cancelled;
 }
 

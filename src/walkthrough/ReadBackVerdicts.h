@@ -218,6 +218,11 @@ private:
     // The turns the games answer otherwise (out.otherwise, out.positions,
     // out.played); false when a game could not be played (out.error).
     bool compared(const StepsPlayed &steps, Judgement &out);
+    // The steps played on the proof's copy of the adventure or of the
+    // read-back.
+    ReplayOutcome played(const StepsPlayed &steps, bool readBack, ReplayOptions options);
+    // The read-back's answers to the turns of out.otherwise.
+    void readBackAnswers(const StepsPlayed &steps, ReplayOptions options, Judgement &out);
     // False once `going` has answered false.
     bool stillGoing();
     // Turn `turn` of `turns` of the adventure's game (`readBack` false) or

@@ -119,6 +119,21 @@ std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
         if (ChangesSettings(cause))
             settings.push_back(c);
     }
+    for (const Set &set : triedSets(all, touching, settings)) {
+        if (set.size() < 2 || !gives(set, turn))
+            continue;
+        // A line kept only to stand beside a change of the rules is no
+        // cause: the set is brought down by the answer alone.
+        if (auto smallest = smallestOf(set, turn); smallest && allowed(*smallest, turn))
+            return smallest;
+    }
+    return std::nullopt;
+}
+
+// The sets bestSet tries, in the order it tries them, each once.
+TurnProver::Sets TurnProver::triedSets(const Set &all, const Set &touching, const Set &settings) const
+{
+    const int rules = m_proof.m_converting;
     // Every line, with the change of type and without it.
     Set most = canonical(all), mostWithout = most;
     mostWithout.erase(std::remove(mostWithout.begin(), mostWithout.end(), rules), mostWithout.end());
@@ -154,15 +169,7 @@ std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
         set = canonical(std::move(set));
     std::stable_sort(sets.begin(), sets.end(), [this](const Set &a, const Set &b) { return weight(a) < weight(b); });
     sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
-    for (const Set &set : sets) {
-        if (set.size() < 2 || !gives(set, turn))
-            continue;
-        // A line kept only to stand beside a change of the rules is no
-        // cause: the set is brought down by the answer alone.
-        if (auto smallest = smallestOf(set, turn); smallest && allowed(*smallest, turn))
-            return smallest;
-    }
-    return std::nullopt;
+    return sets;
 }
 
 // The set with each line left out that the rest do without, until every

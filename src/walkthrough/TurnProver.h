@@ -31,6 +31,7 @@ private:
 
     std::optional<Set> bestSingle(std::size_t turn);
     std::optional<Set> bestSet(std::size_t turn);
+    Sets triedSets(const Set &all, const Set &touching, const Set &settings) const;
     std::optional<Set> smallestOf(Set set, std::size_t turn);
     Verdict explained(const Set &set, std::size_t turn);
     std::vector<int> neededOfConversion(const Set &set, std::size_t turn);
