@@ -1,5 +1,6 @@
 #include "ExportPlay.h"
 
+#include "AnswerQuotes.h"
 #include "WalkthroughSet.h"
 
 #include <QFileInfo>
@@ -10,18 +11,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::walkthrough {
-
-namespace {
-
-QString Quoted(const QString &answer)
-{
-    QString one = answer.simplified();
-    if (one.size() > 200)
-        one = one.left(200) + u"..."_s;
-    return u"\""_s + one + u'"';
-}
-
-} // namespace
 
 ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString &readBackPath,
                                       std::vector<Cause> causes,
@@ -40,12 +29,9 @@ ExportPlay JudgeWalkthroughsOnReadBack(const QString &writtenPath, const QString
     for (; index < int(walks.size()); ++index) {
         const QString &walk = walks[index];
         const QString name = WalkthroughName(walk, base);
-        const ReadResult read = ReadWalkthrough(walk);
-        const Judgement judged = read.walk ? proof.judge(*read.walk) : [&read] {
-            Judgement refused;
-            refused.error = read.error;
-            return refused;
-        }();
+        // Read a step at a time: a long walkthrough is never held as steps.
+        StepReader steps(walk);
+        const Judgement judged = proof.judge(steps);
         if (judged.cancelled || proof.cancelled()) {
             out.cancelled = true;
             return out;
@@ -143,11 +129,17 @@ QStringList ReplayBesideImport(const QString &sourcePath, const QString &newAdve
                 if (!row.differs)
                     continue;
                 listed += row.turns();
+                const auto [recorded, now] = QuotedDifference(row.recorded, row.present);
+                // A letter the file's code page lacks, written as '?': said
+                // as such, not left for the author to spot.
+                const QString lost = LettersBecomeQuestionMarks(row.recorded, row.present);
                 at.lines << (row.turns() == 1 ? u"    turn "_s + row.turnText()
                                               : u"    turns "_s + row.turnText() + u" ("_s
                                                     + QString::number(row.turns()) + u" turns)"_s)
-                                + u" ("_s + row.inputText() + u"): recorded "_s + Quoted(row.recorded) + u", now "_s
-                                + Quoted(row.present);
+                                + u" ("_s + row.inputText() + u"): recorded "_s + recorded + u", now "_s + now
+                                + (lost.isEmpty() ? QString()
+                                                  : u" (letters the file's code page lacks became '?': "_s + lost
+                                                        + u")"_s);
             }
             if (const int more = outcome.differing - listed; more > 0)
                 at.lines << u"    "_s + QString::number(more)

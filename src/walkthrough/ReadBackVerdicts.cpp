@@ -81,6 +81,11 @@ std::vector<core::RowChange> ReadBackProof::changesOf(const std::vector<int> &ca
     // Each row once, as the first line that names it makes it held.
     QSet<QString> done;
     for (const int c : causes) {
+        if (c < 0) {
+            const std::vector<core::RowChange> undone = core::Inverse(m_causes[size_t(-c - 1)].onAdventure);
+            changes.insert(changes.end(), undone.begin(), undone.end());
+            continue;
+        }
         const Cause &cause = m_causes[size_t(c)];
         if (!converted && cause.besideConversionOnly)
             continue;
@@ -194,25 +199,123 @@ ReadBackProof::Game &ReadBackProof::game(Side side)
     return game;
 }
 
+namespace {
+
+// What the comparison of two answers needs of one, by its words as
+// SameAnswer compares them: a hash of them, and of the game's state after
+// it.
+struct TurnMark
+{
+    quint64 answer = 0, state = 0;
+};
+
+quint64 AnswerWordsHash(const QString &answer)
+{
+    size_t hash = 0;
+    qsizetype from = -1;
+    for (qsizetype i = 0; i <= answer.size(); ++i) {
+        const bool blank = i == answer.size() || answer.at(i).isSpace();
+        if (!blank && from < 0) {
+            from = i;
+        } else if (blank && from >= 0) {
+            hash = qHashMulti(hash, QStringView(answer).mid(from, i - from));
+            from = -1;
+        }
+    }
+    return quint64(hash);
+}
+
+// The read-back's turns as marks, in a file of the proof's work folder, so
+// that the adventure's game is compared with it turn by turn: neither
+// game's answers are held, however many turns the walkthrough has.
+class TurnMarks
+{
+public:
+    explicit TurnMarks(const QString &path) : m_file(path) {}
+    ~TurnMarks() { m_file.remove(); }
+    bool open() { return m_file.open(QIODevice::ReadWrite | QIODevice::Truncate); }
+    QString errorString() const { return m_file.errorString(); }
+    void add(const TurnMark &mark)
+    {
+        m_ok = m_ok && m_file.write(reinterpret_cast<const char *>(&mark), sizeof mark) == qint64(sizeof mark);
+        ++m_count;
+    }
+    std::size_t count() const { return m_count; }
+    bool ok() const { return m_ok; }
+    // From the first, once every mark is written.
+    bool rewind() { return m_ok && m_file.flush() && m_file.seek(0); }
+    bool next(TurnMark &mark)
+    {
+        return m_file.read(reinterpret_cast<char *>(&mark), sizeof mark) == qint64(sizeof mark);
+    }
+
+private:
+    QFile m_file;
+    std::size_t m_count = 0;
+    bool m_ok = true;
+};
+
+} // namespace
+
 Judgement ReadBackProof::judge(const Walkthrough &walk)
 {
-    Judgement out;
-    m_done = 0;
-    out.cancelled = !stillGoing();
-    if (out.cancelled)
-        return out;
+    return judged([&walk](const QString &path, const ReplayOptions &options) { return Replay(walk, path, options); });
+}
+
+Judgement ReadBackProof::judge(StepReader &steps)
+{
+    if (!steps.error().isEmpty()) {
+        Judgement refused;
+        refused.error = steps.error();
+        return refused;
+    }
+    return judged([&steps](const QString &path, const ReplayOptions &options) {
+        steps.rewind();
+        return Replay(steps, path, options);
+    });
+}
+
+ReplayOutcome ReadBackProof::played(const StepsPlayed &steps, bool readBack, ReplayOptions options)
+{
     // Each game is played on the proof's copy of it, read once: that
     // reading then serves the replay of every set of changes besides. A
     // copy that cannot be made leaves the game played from its file.
-    const auto played = [this, &walk](bool readBack, ReplayOptions options) {
-        Game &copy = game(readBack ? Side::ReadBack : Side::Adventure);
-        if (!copy.error.isEmpty() || !copy.reading)
-            return Replay(walk, readBack ? m_readBack : m_written, options);
-        copy.reading->setChanged({});
-        options.database = &copy.db;
-        options.reading = copy.reading.get();
-        return Replay(walk, copy.path, options);
+    Game &copy = game(readBack ? Side::ReadBack : Side::Adventure);
+    if (!copy.error.isEmpty() || !copy.reading)
+        return steps(readBack ? m_readBack : m_written, options);
+    copy.reading->setChanged({});
+    options.database = &copy.db;
+    options.reading = copy.reading.get();
+    return steps(copy.path, options);
+}
+
+void ReadBackProof::readBackAnswers(const StepsPlayed &steps, ReplayOptions options, Judgement &out)
+{
+    // Played again up to the last turn answered otherwise.
+    std::size_t next = 0;
+    const std::size_t last = out.otherwise.back().turn;
+    options.states = false;
+    options.progress = [this, last](int done, int) { return stillGoing() && std::size_t(done) < last; };
+    options.eachTurn = [&](const Turn &turn) {
+        if (next < out.otherwise.size() && out.otherwise[next].turn == std::size_t(turn.number))
+            out.otherwise[next++].readBack = turn.present;
     };
+    played(steps, true, options);
+}
+
+bool ReadBackProof::compared(const StepsPlayed &steps, Judgement &out)
+{
+    game(Side::ReadBack);
+    if (!m_folder || !m_folder->isValid()) {
+        out.error = m_folder ? m_folder->errorString() : u"No work folder can be made."_s;
+        return false;
+    }
+    TurnMarks marks(m_folder->filePath(u"turns"_s));
+    if (!marks.open()) {
+        out.error = u"The work file "_s + m_folder->filePath(u"turns"_s) + u" cannot be written: "_s
+                    + marks.errorString();
+        return false;
+    }
     ReplayOptions read;
     read.states = true;
     read.stateFlags = m_namedFlags;
@@ -222,52 +325,76 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
     read.anyType = true;
     read.anyAdventure = true;
     read.progress = [this](int done, int total) { return playedTurn(done, total, true); };
-    // Of the read-back's turns, the answers and states, until the adventure
-    // has played: then only the turns answered otherwise keep an answer.
-    std::vector<QString> backAnswers;
-    std::vector<std::size_t> backStates;
-    read.eachTurn = [&](const Turn &turn) {
-        backAnswers.push_back(turn.present);
-        backStates.push_back(turn.state);
-    };
-    const ReplayOutcome readBack = played(true, read);
+    read.eachTurn = [&marks](const Turn &turn) { marks.add({AnswerWordsHash(turn.present), turn.state}); };
+    const ReplayOutcome readBack = played(steps, true, read);
+    if (m_cancelled)
+        return false;
+    if (!readBack.error.isEmpty()) {
+        out.error = readBack.error;
+        return false;
+    }
+    if (!marks.rewind()) {
+        out.error = u"The work file "_s + m_folder->filePath(u"turns"_s) + u" cannot be written: "_s
+                    + marks.errorString();
+        return false;
+    }
     // The adventure's positions are kept only before the turns that a
     // proof plays from: those the read-back answers otherwise.
     ReplayOptions own = read;
     own.anyType = own.anyAdventure = false;
     own.positions = &out.positions;
-    own.keepPosition = [&backAnswers](std::size_t step, const QString &answer) {
-        return step == 0 || step + 1 >= backAnswers.size() || !SameAnswer(answer, backAnswers[step + 1]);
-    };
+    bool lastOtherwise = true; // the turn just played answered otherwise, or the read-back has none such
+    own.keepPosition = [&lastOtherwise](std::size_t step, const QString &) { return step == 0 || lastOtherwise; };
     own.progress = [this](int done, int total) { return playedTurn(done, total, false); };
-    std::vector<bool> parted;
+    std::size_t partedFrom = 0;
+    bool parted = false;
     own.eachTurn = [&](const Turn &turn) {
         const auto t = std::size_t(turn.number);
-        if (t >= backAnswers.size())
+        TurnMark mark;
+        lastOtherwise = t >= marks.count() || !marks.next(mark);
+        if (lastOtherwise)
             return;
-        parted.push_back(turn.state != backStates[t]);
-        if (!SameAnswer(turn.present, backAnswers[t]))
-            out.otherwise.push_back({t, turn.kind, turn.input, turn.present, backAnswers[t], 0});
+        ++out.played;
+        // The run of turns the games stand parted after begins at the
+        // turn they parted at.
+        if (t == 0 || !parted)
+            partedFrom = t;
+        parted = turn.state != mark.state;
+        lastOtherwise = AnswerWordsHash(turn.present) != mark.answer;
+        if (lastOtherwise)
+            out.otherwise.push_back({t, turn.kind, turn.input, turn.present, QString(), 0, partedFrom});
     };
-    ReplayOutcome written;
-    if (!m_cancelled)
-        written = played(false, own);
-    std::vector<QString>().swap(backAnswers);
-    std::vector<std::size_t>().swap(backStates);
+    const ReplayOutcome written = played(steps, false, own);
+    if (m_cancelled)
+        return false;
+    if (!written.error.isEmpty()) {
+        out.error = written.error;
+        return false;
+    }
+    // The read-back's answers of those turns alone.
+    if (!out.otherwise.empty())
+        readBackAnswers(steps, read, out);
+    return !m_cancelled;
+}
+
+Judgement ReadBackProof::judged(const StepsPlayed &steps)
+{
+    Judgement out;
+    m_done = 0;
+    out.cancelled = !stillGoing();
+    if (out.cancelled)
+        return out;
+    const bool compares = compared(steps, out);
     PositionTrail::Reader first(out.positions); // the position read lives in the reader
     if (const engine::GamePosition *start = first.at(0))
         out.start = start->numbers;
     out.cancelled = m_cancelled;
-    if (out.cancelled)
-        return out;
-    out.error = written.error.isEmpty() ? readBack.error : written.error;
-    if (!out.error.isEmpty()) {
+    if (out.cancelled || !compares) {
         out.otherwise.clear();
         return out;
     }
-    out.played = parted.size();
     const std::size_t last = out.otherwise.empty() ? 0 : out.otherwise.back().turn;
-    TurnProver prover(*this, walk, out, last);
+    TurnProver prover(*this, steps, out, last);
     // Each verdict once: a run of turns that follow from one turn, or that
     // one line explains, takes one.
     std::map<Verdict, uint32_t> kept;
@@ -277,23 +404,15 @@ Judgement ReadBackProof::judge(const Walkthrough &walk)
             out.distinct.push_back(v);
         return at->second;
     };
-    // Where the run of turns the games stand parted after began: the turn
-    // they parted at.
-    std::size_t partedFrom = 0;
-    for (std::size_t t = 0, next = 0; t < out.played && next < out.otherwise.size(); ++t) {
-        if (t == 0 || !parted[t - 1])
-            partedFrom = t;
-        TurnOtherwise &turn = out.otherwise[next];
-        if (turn.turn != t)
-            continue;
-        ++next;
-        m_done = kPlayedShare + (1 - kPlayedShare) * double(t) / double(out.played);
+    for (TurnOtherwise &turn : out.otherwise) {
+        const std::size_t t = turn.turn;
+        m_done = kPlayedShare + (1 - kPlayedShare) * double(t) / double(std::max<std::size_t>(out.played, 1));
         Verdict verdict = prover.prove(t);
         // The turn the games parted at, when they have not met again since:
         // whether that turn answered alike or not, what differs now and no
         // line gives plays from the states it left.
-        if (partedFrom < t && verdict.kind == Verdict::Kind::Unexplained)
-            verdict = {Verdict::Kind::Follows, {}, {}, {}, int(partedFrom)};
+        if (turn.partedFrom < t && verdict.kind == Verdict::Kind::Unexplained)
+            verdict = {Verdict::Kind::Follows, {}, {}, {}, int(turn.partedFrom)};
         turn.verdict = keep(verdict);
         if (m_cancelled) {
             out.cancelled = true;

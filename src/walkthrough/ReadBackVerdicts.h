@@ -142,6 +142,9 @@ struct TurnOtherwise
     QString input;        // as the walkthrough holds it
     QString written, readBack; // the two games' answers
     uint32_t verdict = 0; // in Judgement::distinct
+    // The turn the games stand parted from (their states parted after the
+    // turn before it and have not met again), or this turn.
+    std::size_t partedFrom = 0;
 };
 
 // A walkthrough played on the adventure and on the read-back, every turn
@@ -171,6 +174,13 @@ struct Judgement
     bool unexplained() const;
 };
 
+// In a set of causes played, line `c` of a conversion dropped: its rows as
+// the adventure holds them (a line the change of type applies itself).
+constexpr int Dropped(int c)
+{
+    return -(c + 1);
+}
+
 // The proof of one read-back: the adventure `writtenPath`, its read-back
 // `readBackPath` (of any type) and the causes the export names. The games
 // changed by the causes are played on one copy of each in a work folder of
@@ -187,6 +197,10 @@ public:
 
     const std::vector<Cause> &causes() const { return m_causes; }
     Judgement judge(const Walkthrough &walk);
+    // The same for the steps of `steps`, read one at a time each time a
+    // game plays them: nothing of the whole walkthrough is held but its
+    // file's bytes, and of its turns only those the games answer otherwise.
+    Judgement judge(StepReader &steps);
 
     // Told before each turn any game of the proof plays on; answering false
     // stops the proof: that judgement and every later one are cancelled.
@@ -196,7 +210,19 @@ public:
     // two games played turn by turn, then its turns judged one by one.
     double done() const { return m_done; }
 
+    // The walkthrough's steps played on a game, from the first.
+    using StepsPlayed = std::function<ReplayOutcome(const QString &adventurePath, const ReplayOptions &options)>;
+
 private:
+    Judgement judged(const StepsPlayed &steps);
+    // The turns the games answer otherwise (out.otherwise, out.positions,
+    // out.played); false when a game could not be played (out.error).
+    bool compared(const StepsPlayed &steps, Judgement &out);
+    // The steps played on the proof's copy of the adventure or of the
+    // read-back.
+    ReplayOutcome played(const StepsPlayed &steps, bool readBack, ReplayOptions options);
+    // The read-back's answers to the turns of out.otherwise.
+    void readBackAnswers(const StepsPlayed &steps, ReplayOptions options, Judgement &out);
     // False once `going` has answered false.
     bool stillGoing();
     // Turn `turn` of `turns` of the adventure's game (`readBack` false) or
@@ -224,7 +250,8 @@ private:
     // The changes of `causes` on `side`, in the order they are applied: on
     // the adventure's copy each line's own (its words as the read-back holds
     // them), on the converted copy each row a line names as the read-back
-    // holds it, on the read-back's each line's undone. Raises
+    // holds it and each line Dropped there as the adventure holds it, on
+    // the read-back's each line's undone. Raises
     // core::OrvixError when a row cannot be read.
     std::vector<core::RowChange> changesOf(const std::vector<int> &causes, Side side);
     // The rows of the games those changes touch, as HeldRows names them.

@@ -25,22 +25,25 @@ bool ChangesSettings(const Cause &c)
 
 } // namespace
 
-TurnProver::TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged, std::size_t lastTurn)
-    : m_proof(proof), m_causes(proof.m_causes), m_walk(walk), m_judged(judged), m_lastTurn(int(lastTurn))
+TurnProver::TurnProver(ReadBackProof &proof, const ReadBackProof::StepsPlayed &steps, const Judgement &judged,
+                       std::size_t lastTurn)
+    : m_proof(proof), m_causes(proof.m_causes), m_steps(steps), m_judged(judged), m_lastTurn(int(lastTurn))
 {
-    // Where each turn answered otherwise stands among them, by turn.
-    m_otherwise.assign(judged.played, kAlike);
-    for (std::size_t i = 0; i < judged.otherwise.size(); ++i)
-        if (judged.otherwise[i].turn < m_otherwise.size())
-            m_otherwise[judged.otherwise[i].turn] = uint32_t(i);
     m_implied.assign(m_causes.size(), false);
     if (proof.m_converting >= 0)
         for (const QString &line : m_causes[size_t(proof.m_converting)].namesBeside)
             for (std::size_t c = 0; c < m_causes.size(); ++c)
                 m_implied[c] = m_implied[c] || (int(c) != proof.m_converting && m_causes[c].line == line);
-    // Enough for every line alone on each side, a few sets of them and
-    // the check that each line of the set found is needed.
-    m_budget = 6 * int(m_causes.size()) + 96;
+    // Enough for every line alone on each side, the pairs and threes of a
+    // few of them, a few larger sets and the check that each line of the
+    // set found is needed.
+    m_budget = 6 * int(m_causes.size()) + 192;
+}
+
+std::size_t TurnProver::otherwiseAt(std::size_t turn) const
+{
+    const TurnOtherwise *at = m_judged.at(turn);
+    return at ? std::size_t(at - m_judged.otherwise.data()) : kAlike;
 }
 
 Verdict TurnProver::prove(std::size_t turn)
@@ -86,11 +89,14 @@ std::optional<TurnProver::Set> TurnProver::bestSingle(std::size_t turn)
     return std::nullopt;
 }
 
-// The sets tried, fewest lines first: the lines that change this turn
-// (applied to the adventure, or undone on the read-back) by twos, each with
-// the settings (the rules the game plays under), together, with the
-// settings, and every line, with the change of type and without it; the
-// first that gives the answer is brought down to the lines it needs.
+// The sets tried, fewest lines first: pairs of the lines that change this
+// turn (applied to the adventure, or undone on the read-back), of the
+// settings (the rules the game plays under, the change of type among them)
+// and of either with the other, so that a note's change of type and a
+// setting not carried are tried together; then threes of them; then those
+// lines together, with the settings, and every line, with the change of
+// type and without it. The first that gives the answer is brought down to
+// the lines it needs.
 std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
 {
     const int rules = m_proof.m_converting;
@@ -113,19 +119,46 @@ std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
         if (ChangesSettings(cause))
             settings.push_back(c);
     }
+    for (const Set &set : triedSets(all, touching, settings)) {
+        if (set.size() < 2 || !gives(set, turn))
+            continue;
+        // A line kept only to stand beside a change of the rules is no
+        // cause: the set is brought down by the answer alone.
+        if (auto smallest = smallestOf(set, turn); smallest && allowed(*smallest, turn))
+            return smallest;
+    }
+    return std::nullopt;
+}
+
+// The sets bestSet tries, in the order it tries them, each once.
+TurnProver::Sets TurnProver::triedSets(const Set &all, const Set &touching, const Set &settings) const
+{
+    const int rules = m_proof.m_converting;
     // Every line, with the change of type and without it.
     Set most = canonical(all), mostWithout = most;
     mostWithout.erase(std::remove(mostWithout.begin(), mostWithout.end(), rules), mostWithout.end());
     mostWithout = canonical(std::move(mostWithout));
+    // The lines tried by twos and threes: those that change the turn and
+    // the settings, each once, the fewest rows first, up to a few of them
+    // so that the plays stay few.
+    Set paired = touching;
+    for (const int c : settings)
+        if (std::find(paired.begin(), paired.end(), c) == paired.end())
+            paired.push_back(c);
+    // The change of type first: a cap leaves it in.
+    std::stable_sort(paired.begin(), paired.end(), [this, rules](int a, int b) {
+        return std::pair(a != rules, weight({a})) < std::pair(b != rules, weight({b}));
+    });
+    if (paired.size() > kPairedLines)
+        paired.resize(kPairedLines);
     Sets sets;
-    if (touching.size() <= kPairedLines)
-        for (std::size_t i = 0; i < touching.size(); ++i)
-            for (std::size_t j = i + 1; j < touching.size(); ++j)
-                sets.push_back({touching[i], touching[j]});
-    for (const int c : touching)
-        for (const int s : settings)
-            if (c != s)
-                sets.push_back({c, s});
+    for (std::size_t i = 0; i < paired.size(); ++i)
+        for (std::size_t j = i + 1; j < paired.size(); ++j) {
+            sets.push_back({paired[i], paired[j]});
+            if (j < kTripledLines)
+                for (std::size_t k = j + 1; k < std::min(paired.size(), kTripledLines); ++k)
+                    sets.push_back({paired[i], paired[j], paired[k]});
+        }
     sets.push_back(touching);
     Set withSettings = touching;
     withSettings.insert(withSettings.end(), settings.begin(), settings.end());
@@ -136,15 +169,7 @@ std::optional<TurnProver::Set> TurnProver::bestSet(std::size_t turn)
         set = canonical(std::move(set));
     std::stable_sort(sets.begin(), sets.end(), [this](const Set &a, const Set &b) { return weight(a) < weight(b); });
     sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
-    for (const Set &set : sets) {
-        if (set.size() < 2 || !gives(set, turn))
-            continue;
-        // A line kept only to stand beside a change of the rules is no
-        // cause: the set is brought down by the answer alone.
-        if (auto smallest = smallestOf(set, turn); smallest && allowed(*smallest, turn))
-            return smallest;
-    }
-    return std::nullopt;
+    return sets;
 }
 
 // The set with each line left out that the rest do without, until every
@@ -192,11 +217,20 @@ Verdict TurnProver::explained(const Set &set, std::size_t turn)
             out.beside.push_back(b);
         }
     };
-    for (const int c : set)
+    for (const int c : set) {
+        // Of the lines the change of type applies by converting, those the
+        // turn needs alone: without any one of them the converted copy does
+        // not give the answer.
+        if (c == m_proof.m_converting) {
+            for (const int b : neededOfConversion(set, turn))
+                beside(b);
+            continue;
+        }
         for (const QString &line : m_causes[size_t(c)].namesBeside)
             for (int b = 0; b < int(m_causes.size()); ++b)
                 if (m_causes[size_t(b)].line == line)
                     beside(b);
+    }
     // A row another line names that the set made hold what the read-back
     // holds and no line of the set names itself (a word's other half):
     // that line's change is applied too.
@@ -224,6 +258,25 @@ Verdict TurnProver::explained(const Set &set, std::size_t turn)
     return out;
 }
 
+// The lines of the conversion whose rows, made to hold what the adventure
+// holds on the converted copy (the line dropped), lose the answer to `turn`
+// that `set` gives; a line whose rows cannot be so made is not shown to be
+// needed.
+std::vector<int> TurnProver::neededOfConversion(const Set &set, std::size_t turn)
+{
+    std::vector<int> out;
+    for (int b = 0; b < int(m_causes.size()); ++b) {
+        if (!m_implied[size_t(b)] || m_causes[size_t(b)].onAdventure.empty())
+            continue;
+        Set without = set;
+        without.push_back(Dropped(b));
+        const uint8_t given = answer(without, false, turn);
+        if ((given & Played) && !(given & GivesReadBack))
+            out.push_back(b);
+    }
+    return out;
+}
+
 // The notes of the rules that cover `turn`; where none does, the lines that
 // cover it beside a change of those rules; where none does either and the
 // change of type is applied by converting (`converted`), the lines of the
@@ -235,10 +288,10 @@ std::vector<int> TurnProver::reasons(std::size_t turn, bool converted)
     for (int c = 0; c < int(m_causes.size()); ++c)
         if (m_causes[size_t(c)].reason && m_causes[size_t(c)].namesInput && names(c, turn))
             out.push_back(c);
-    if (out.empty() && turn < m_otherwise.size() && m_otherwise[turn] != kAlike)
+    if (const std::size_t at = otherwiseAt(turn); out.empty() && at != kAlike)
         for (int c = 0; c < int(m_causes.size()); ++c)
             if (const Cause &cause = m_causes[size_t(c)];
-                cause.coversInput && cause.coversInput(m_judged.otherwise[m_otherwise[turn]].input))
+                cause.coversInput && cause.coversInput(m_judged.otherwise[at].input))
                 out.push_back(c);
     if (out.empty() && converted)
         for (int c = 0; c < int(m_causes.size()); ++c)
@@ -295,8 +348,8 @@ bool TurnProver::played(const Set &set, bool readBack) const
 // Whether line `c` names what `turn` typed, as a cause of its answer must.
 bool TurnProver::names(int c, std::size_t turn) const
 {
-    return turn < m_otherwise.size() && m_otherwise[turn] != kAlike
-           && m_causes[size_t(c)].names(m_judged.otherwise[m_otherwise[turn]].input);
+    const std::size_t at = otherwiseAt(turn);
+    return at != kAlike && m_causes[size_t(c)].names(m_judged.otherwise[at].input);
 }
 
 // Whether line `c` alone changes the answer to `turn` on its side.
@@ -319,7 +372,8 @@ uint8_t TurnProver::answer(const std::vector<int> &set, bool readBack, std::size
         --m_budget;
         found = m_played.emplace(key, play(set, readBack)).first;
     }
-    return turn < found->second.size() ? found->second[turn] : 0;
+    const std::size_t at = otherwiseAt(turn);
+    return at < found->second.size() ? found->second[at] : 0;
 }
 
 // Of a turn the games answer otherwise, what the game with a set applied
@@ -327,13 +381,15 @@ uint8_t TurnProver::answer(const std::vector<int> &set, bool readBack, std::size
 // walkthrough's proof keeps no answer.
 void TurnProver::answered(const Turn &turn, bool readBack, std::vector<uint8_t> &out) const
 {
-    const std::size_t t = std::size_t(turn.number);
-    if (t >= m_otherwise.size() || m_otherwise[t] == kAlike)
+    // By the turn's index among those answered otherwise: a set's answers
+    // take no room for the turns answered alike.
+    const std::size_t at = otherwiseAt(std::size_t(turn.number));
+    if (at == kAlike)
         return;
-    const TurnOtherwise &judged = m_judged.otherwise[m_otherwise[t]];
-    if (out.size() <= t)
-        out.resize(m_otherwise.size(), 0);
-    out[t] = Played | (SameAnswer(turn.present, judged.readBack) ? GivesReadBack : 0)
+    const TurnOtherwise &judged = m_judged.otherwise[at];
+    if (out.size() <= at)
+        out.resize(m_judged.otherwise.size(), 0);
+    out[at] = Played | (SameAnswer(turn.present, judged.readBack) ? GivesReadBack : 0)
              | (SameAnswer(turn.present, readBack ? judged.readBack : judged.written) ? AsPlain : 0);
 }
 
@@ -377,10 +433,11 @@ std::vector<uint8_t> TurnProver::play(const std::vector<int> &set, bool readBack
         options.progress = [this](int done, int) { return m_proof.stillGoing() && done < m_lastTurn; };
         if (!readBack)
             for (const int c : set)
-                options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
+                if (c >= 0)
+                    options.wordLetters = std::max(options.wordLetters, m_causes[size_t(c)].wordLetters);
         std::vector<uint8_t> answers;
         options.eachTurn = [&](const Turn &turn) { answered(turn, readBack, answers); };
-        const ReplayOutcome outcome = Replay(m_walk, game.path, options);
+        const ReplayOutcome outcome = m_steps(game.path, options);
         if (!outcome.error.isEmpty())
             return out;
         out = std::move(answers);

@@ -19,7 +19,8 @@ class TurnProver
 public:
     // `lastTurn`: the last turn a proof may need; the games with causes
     // applied are played up to it.
-    TurnProver(ReadBackProof &proof, const Walkthrough &walk, const Judgement &judged, std::size_t lastTurn);
+    TurnProver(ReadBackProof &proof, const ReadBackProof::StepsPlayed &steps, const Judgement &judged,
+               std::size_t lastTurn);
 
     Verdict prove(std::size_t turn);
 
@@ -30,8 +31,10 @@ private:
 
     std::optional<Set> bestSingle(std::size_t turn);
     std::optional<Set> bestSet(std::size_t turn);
+    Sets triedSets(const Set &all, const Set &touching, const Set &settings) const;
     std::optional<Set> smallestOf(Set set, std::size_t turn);
     Verdict explained(const Set &set, std::size_t turn);
+    std::vector<int> neededOfConversion(const Set &set, std::size_t turn);
     std::vector<int> reasons(std::size_t turn, bool converted);
     std::pair<std::size_t, std::size_t> weight(const Set &set) const;
     bool allowed(const Set &set, std::size_t turn);
@@ -52,21 +55,23 @@ private:
 
     // The rows a change of type counts as, however few it names.
     static constexpr std::size_t kWholeGame = 1000000;
-    // Lines that change a turn are tried by twos up to this many of them.
+    // Lines that change a turn and settings are tried by twos up to this
+    // many of them, by threes up to kTripledLines.
     static constexpr std::size_t kPairedLines = 12;
+    static constexpr std::size_t kTripledLines = 6;
 
     ReadBackProof &m_proof;
     const std::vector<Cause> &m_causes;
-    const Walkthrough &m_walk;
+    const ReadBackProof::StepsPlayed &m_steps;
     const Judgement &m_judged;
     const int m_lastTurn;
     // By cause: a line of the conversion the change of type applies itself.
     std::vector<bool> m_implied;
     std::map<std::pair<bool, std::vector<int>>, std::vector<uint8_t>> m_played;
-    // By turn: its index in the judgement's turns answered otherwise, or
-    // kAlike.
-    std::vector<uint32_t> m_otherwise;
-    static constexpr uint32_t kAlike = ~uint32_t(0);
+    // The index of `turn` among the judgement's turns answered otherwise,
+    // or kAlike: none is kept by turn, however long the walkthrough.
+    std::size_t otherwiseAt(std::size_t turn) const;
+    static constexpr std::size_t kAlike = ~std::size_t(0);
     int m_budget = 0;
 };
 

@@ -1,6 +1,7 @@
 // A verdict as the export's status shows it: the report's lines quoted
 // by what names the turn, or both answers.
 
+#include "AnswerQuotes.h"
 #include "ReadBackVerdicts.h"
 
 #include <algorithm>
@@ -133,8 +134,8 @@ QString VerdictText(const Verdict &verdict, const TurnOtherwise &turn, const std
         return u"follows from turn "_s + QString::number(verdict.from);
     case Verdict::Kind::Unexplained: break;
     }
-    return u"unexplained: the adventure answers "_s + Quoted(turn.written, 200) + u", the read-back "_s
-           + Quoted(turn.readBack, 200);
+    const auto [written, readBack] = QuotedDifference(turn.written, turn.readBack);
+    return u"unexplained: the adventure answers "_s + written + u", the read-back "_s + readBack;
 }
 
 } // namespace orvix::walkthrough

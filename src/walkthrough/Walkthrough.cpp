@@ -599,7 +599,16 @@ void StepReader::read(const QString &name)
         m_size = 0;
         return;
     }
-    m_parsing.reset(new Parsing{StepParser(m_bytes, name, checked.cutLine), {}});
+    m_name = name;
+    m_cutLine = checked.cutLine;
+    rewind();
+}
+
+void StepReader::rewind()
+{
+    if (!m_error.isEmpty())
+        return;
+    m_parsing.reset(new Parsing{StepParser(m_bytes, m_name, m_cutLine), {}});
     m_parsing->parser.begin(m_parsing->head);
 }
 

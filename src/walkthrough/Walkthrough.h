@@ -159,6 +159,8 @@ public:
     qsizetype bytes() const { return m_bytes.size(); }
     // The next step, from the first; false after the last.
     bool next(Step &step);
+    // Back to the first step: a proof plays the same steps many times.
+    void rewind();
 
 private:
     void read(const QString &name);
@@ -167,7 +169,8 @@ private:
     QByteArray m_bytes;
     Walkthrough m_head;
     std::size_t m_size = 0;
-    QString m_error;
+    QString m_error, m_name;
+    qsizetype m_cutLine = -1;
     std::unique_ptr<Parsing> m_parsing;
 };
 

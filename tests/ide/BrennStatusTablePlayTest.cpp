@@ -266,3 +266,36 @@ TEST_F(BrennStatusTable, ACountPast999IsNamedWithTheEntriesThatShowIt)
         }
     }
 }
+
+// The game sets the turn count to 990 (SETT) and lets it pass 999: BACK
+// shows it. The line on the count stopped at 999 names BACK's entry, and
+// explains BACK past the ceiling through every format alike, the extract's
+// too.
+TEST_F(BrennStatusTable, ACountSetPast990IsExplainedInEveryFormat)
+{
+    const QString game = imported(Belfry({}, {{u"SETT"_s, {u"LET 31 990"_s, u"OK"_s}}, {u"BACK"_s, {u"TURNS"_s, u"DONE"_s}}}),
+                                  u"game"_s);
+    QStringList commands{u"SETT"_s};
+    for (int i = 0; i < 12; ++i)
+        commands << u"BACK"_s;
+    for (const OrvFormat &format : OrvFormats) {
+        SCOPED_TRACE(format.code.toStdString());
+        const ReadBack back = readBack(game, format.code, format.file, format.readAs);
+        walkthrough::ReadBackProof proof(game, back.path, back.causes);
+        const walkthrough::Judgement judged = proof.judge(Typed(commands));
+        ASSERT_TRUE(judged.error.isEmpty()) << judged.error.toStdString();
+        int explained = 0;
+        for (const walkthrough::TurnOtherwise &turn : judged.otherwise) {
+            const QString verdict = walkthrough::VerdictText(judged.verdict(turn), turn, back.causes);
+            EXPECT_TRUE(verdict.startsWith(u"explained by "_s) || verdict.startsWith(u"follows from turn "_s))
+                << turn.turn << " (" << turn.input.toStdString() << "): " << verdict.toStdString() << "\n"
+                << back.report.toStdString();
+            if (turn.input == u"BACK"_s && verdict.startsWith(u"explained by "_s)) {
+                ++explained;
+                EXPECT_TRUE(verdict.contains(u"the turn count (flag 31)"_s)) << verdict.toStdString();
+            }
+        }
+        EXPECT_GT(explained, 0) << back.report.toStdString();
+        EXPECT_FALSE(judged.unexplained()) << back.report.toStdString();
+    }
+}

@@ -69,12 +69,73 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
         for (const QString &line : lines)
             EXPECT_TRUE(typesRows(line) || line.contains(QRegularExpression(u"\\bINVE\\b"_s)))
                 << line.toStdString() << "\n" << out.status.toStdString();
+        // Of the conversion's lines, only those the turn needs: not the
+        // whole section the change of type applies.
+        const QStringList all = out.status.split(u"\r\n"_s);
+        const qsizetype from = all.indexOf(
+            u"The game is written to play under the Orv rules as it did under the Brenn rules:"_s);
+        ASSERT_GE(from, 0) << out.status.toStdString();
+        qsizetype section = 0;
+        while (from + 1 + section < all.size() && all.at(from + 1 + section).startsWith(u"  - "_s))
+            ++section;
+        const auto conversionLines = [](const QStringList &quoted) {
+            return std::count_if(quoted.begin(), quoted.end(), [](const QString &l) { return l.startsWith(u"  - "_s); });
+        };
+        EXPECT_LT(conversionLines(lines), std::max<qsizetype>(section, 2)) << inventory.toStdString();
         // DROP ROPE plays alike; ROPES, which no form finds, is the words
         // of four letters' doing, not the entries written as calls.
         const QString ropes = verdictOn(u"DROP ROPES"_s);
         EXPECT_TRUE(ropes.contains(u"words of four letters"_s) && ropes.contains(QRegularExpression(u"\\bROPE\\b"_s)))
             << ropes.toStdString() << "\n" << out.status.toStdString();
         EXPECT_FALSE(ropes.contains(u"process entries"_s)) << ropes.toStdString();
+        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    }
+}
+
+// A Brenn game (its print width 35, as a listing's import sets it, which no
+// format of the Orv rules carries) with a long crypt below its hall. Two
+// sentences typed there: the Brenn game plays the first alone, the
+// read-back both. Each such turn is explained by the change of type, its
+// reason the note that one sentence is played per input, beside the lines
+// of the conversion the turn needs, in every format alike.
+QByteArray CryptListing()
+{
+    test::Listing l;
+    test::Entries response;
+    response.add(u"DOWN"_s, u"_"_s, {u"AT 0"_s, u"GOTO 1"_s, u"DESC"_s});
+    response.add(u"LOOK"_s, u"_"_s, {u"DESC"_s});
+    response.add(u"WAIT"_s, u"_"_s, {u"MESSAGE 0"_s, u"DONE"_s});
+    response.add(u"SCOR"_s, u"_"_s, {u"SCORE"_s, u"DONE"_s});
+    l.response = response.text;
+    l.objects = {u"A bell."_s};
+    l.nouns = {u"BELL"_s};
+    l.starts = {0};
+    QString crypt = u"The crypt."_s;
+    for (int i = 0; i < 24; ++i)
+        crypt += u" Niche "_s + QString::number(i + 1) + u" holds a stone coffin, its lid carved with a knight."_s;
+    l.locations = {u"A hall. Steps lead down into the dark."_s, crypt};
+    l.connections = {u""_s, u"UP   to 0"_s};
+    l.messages = {u"Time passes."_s};
+    l.words = {{u"UP"_s, 10}, {u"DOWN"_s, 11}, {u"WAIT"_s, 20}, {u"SCOR"_s, 21}, {u"LOOK"_s, 22}, {u"BELL"_s, 50}};
+    return l.text();
+}
+
+TEST_F(ReadBackVerdicts, TwoSentencesAreExplainedByTheRuleInEveryFormat)
+{
+    const QString game = imported(u"UnBrenn"_s, u"crypt.unb"_s, CryptListing(), u"crypt.tqx"_s);
+    drawn(game);
+    ASSERT_NO_FATAL_FAILURE(record(game, "DOWN\nWAIT. SCOR\nWAIT. LOOK\nSCOR. LOOK\n"));
+    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"crypt.sce"_s}, std::pair{u"ACE"_s, u"crypt.txt"_s},
+                                       std::pair{u"UnOrv"_s, u"crypt.orx"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const Exported out = exported(game, format, file);
+        for (const int turn : {2, 3, 4}) {
+            const QString verdict = out.verdicts.value(turn);
+            if (verdict.isEmpty())
+                continue; // answered alike in this format
+            EXPECT_TRUE(verdict.startsWith(u"explained by "_s)) << turn << ": " << out.status.toStdString();
+            EXPECT_TRUE(verdict.contains(u"\"one sentence is played per input"_s)) << verdict.toStdString();
+        }
         EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     }
 }
@@ -160,11 +221,12 @@ TEST_F(MillVerdicts, AWordHeldAsAVerbIsOneChangeAndATurnAfterThePartingFollowsFr
 // LAMP HELP: the Brenn game takes LAMP as its verb and cannot do that; the
 // read-back, which keeps LAMP a noun and holds HELP as a verb, calls for
 // help. The change of type is applied by converting the copy as the writer
-// converts it, which applies every line of the conversion (HELP written as
-// a verb, the input mark written empty among them), and the copy plays only
-// with the messages the reading adds: the verdict quotes each of them, and
-// the kept noun LAMP as the reason.
-TEST_F(MillVerdicts, AChangeOfTypeQuotesEveryLineItApplies)
+// converts it, which applies every line of the conversion, and the copy
+// plays only with the messages the reading adds: the verdict quotes them,
+// the kept noun LAMP as the reason, and of the conversion's lines only
+// those the turn needs: HELP written as a verb, without which the converted
+// copy does not call for help; not the input mark written empty.
+TEST_F(MillVerdicts, AChangeOfTypeQuotesOnlyTheConversionLinesItsTurnNeeds)
 {
     const QString game = mill();
     ASSERT_NO_FATAL_FAILURE(record(game, "LAMP HELP\n"));
@@ -180,13 +242,7 @@ TEST_F(MillVerdicts, AChangeOfTypeQuotesEveryLineItApplies)
         << verdict.toStdString();
     EXPECT_TRUE(quotes(u"- written as verbs"_s) && verdict.contains(QRegularExpression(u"\\bHELP\\b"_s)))
         << verdict.toStdString();
-    EXPECT_TRUE(quotes(u"system message(s) 33, 34"_s)) << verdict.toStdString();
-    // Every line of the conversion, which converting the copy applies.
-    const QStringList lines = out.status.split(u"\r\n"_s);
-    const qsizetype from = lines.indexOf(u"The game is written to play under the Orv rules as it did under the Brenn rules:"_s);
-    ASSERT_GE(from, 0) << out.status.toStdString();
-    for (qsizetype i = from + 1; i < lines.size() && lines.at(i).startsWith(u"  - "_s); ++i)
-        EXPECT_TRUE(quoted.contains(lines.at(i))) << lines.at(i).toStdString() << "\n" << verdict.toStdString();
+    EXPECT_FALSE(quotes(u"system message(s) 33, 34"_s)) << verdict.toStdString();
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }
 

@@ -227,6 +227,37 @@ TEST_F(WalkthroughExport, EveryFormatOfEachTypeReplaysTheWalkthroughsOnItsReadBa
     }
 }
 
+// A letter the export file's code page lacks becomes '?': the import of that
+// file replays the walkthrough beside it, and its line on the turn that
+// shows the letter quotes both answers where they differ, far into a long
+// description, and names the letter.
+TEST_F(WalkthroughExport, TheImportQuotesWhereTheAnswersDifferAndNamesTheLettersLost)
+{
+    const QString game = create(u"Orvix"_s, u"Letters.tqx"_s);
+    open(game);
+    const QString crystal = QString(u"Bergkristall funkelt an den Waenden. "_s).repeated(8);
+    core::AdventureConnection().execute(u"UPDATE Locations SET locdesc = ?"_s,
+                                        {u"Der Kristallsaal: "_s + crystal + u"Hier wohnt Łukasz. "_s + crystal});
+    core::CloseDatabase();
+    ASSERT_NO_FATAL_FAILURE(recordWalkthrough(game, u"hall"_s, "LOOK\n"));
+    open(game);
+    const QString target = tempPath(u"out/Letters/Letters.ext"_s);
+    QDir().mkpath(tempPath(u"out/Letters"_s));
+    test::RecordingReporter reporter;
+    ASSERT_TRUE(ide::ExportIt(u"Orvix"_s, target, reporter, [](const QString &) { return true; }).done)
+        << reporter.status.toStdString();
+    core::CloseDatabase();
+    ASSERT_TRUE(QFile::copy(walkthrough::WalkthroughPath(game, u"hall"_s), walkthrough::WalkthroughPath(target, u"hall"_s)));
+    test::RecordingReporter imported;
+    const QString again = tempPath(u"out/Letters/Letters.tqx"_s);
+    ASSERT_TRUE(ide::ImportIt(u"Orvix"_s, target, again, imported).done) << imported.status.toStdString();
+    const QString &status = imported.status;
+    EXPECT_TRUE(status.contains(u"Hier wohnt Łukasz."_s) && status.contains(u"Hier wohnt ?ukasz."_s))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(u"(letters the file's code page lacks became '?': Ł)"_s)) << status.toStdString();
+    core::CloseDatabase();
+}
+
 // The finishing line counts what happened: a walkthrough that cannot be
 // replayed (a TAB in its second command) is counted as such, apart from those
 // the read-back answers otherwise, and none of those is said.

@@ -2,6 +2,7 @@
 // head and every item that names a word the turn typed, a word of one letter
 // too.
 
+#include "walkthrough/AnswerQuotes.h"
 #include "walkthrough/ReadBackVerdicts.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,35 @@ TEST(VerdictText, ALongLineKeepsEveryItemNamingTheTurnsWords)
         const Verdict verdict{Verdict::Kind::Explained, {0}, {}, {}, 0};
         EXPECT_EQ(VerdictText(verdict, turn, causes).toStdString(), c.quoted.toStdString()) << c.input.toStdString();
     }
+}
+
+// A line that says two answers differ quotes each where they differ: two
+// long answers alike for their first 300 characters, cut from their starts,
+// would read the same. A letter the code page lacks that became '?' is
+// named; any other difference names none.
+TEST(VerdictText, TwoAnswersThatDifferAreQuotedWhereTheyDiffer)
+{
+    const QString hall = u"[CLS] Der Kristallsaal: "_s + QString(u"Bergkristall funkelt an den Waenden. "_s).repeated(8);
+    const QString was = hall + u"Hier wohnt Łukasz, der Hüter. "_s + hall;
+    const QString now = hall + u"Hier wohnt ?ukasz, der Hüter. "_s + hall;
+    const auto [one, two] = QuotedDifference(was, now);
+    EXPECT_NE(one, two);
+    EXPECT_TRUE(one.startsWith(u"\"..."_s) && one.contains(u"Łukasz"_s)) << one.toStdString();
+    EXPECT_TRUE(two.startsWith(u"\"..."_s) && two.contains(u"?ukasz"_s)) << two.toStdString();
+    EXPECT_LE(one.size(), 210);
+    // Short answers are quoted whole.
+    EXPECT_EQ(QuotedDifference(u"You  wait."_s, u"You sleep."_s),
+              std::pair(u"\"You wait.\""_s, u"\"You sleep.\""_s));
+    EXPECT_EQ(LettersBecomeQuestionMarks(was, now), u"Ł"_s);
+    EXPECT_EQ(LettersBecomeQuestionMarks(u"Łódź and Łukasz"_s, u"?ód? and ?ukasz"_s), u"Łź"_s);
+    EXPECT_EQ(LettersBecomeQuestionMarks(u"é"_s, u"?"_s), QString()); // the code page has é
+    EXPECT_EQ(LettersBecomeQuestionMarks(u"Łukasz"_s, u"?ukasy"_s), QString());
+
+    TurnOtherwise turn;
+    turn.written = was;
+    turn.readBack = now;
+    const QString verdict = VerdictText({Verdict::Kind::Unexplained, {}, {}, {}, 0}, turn, {});
+    EXPECT_TRUE(verdict.contains(u"Łukasz"_s) && verdict.contains(u"?ukasz"_s)) << verdict.toStdString();
 }
 
 } // namespace
