@@ -130,7 +130,7 @@ QString ProgramExportRows::missing(const QHash<int, QHash<qint64, int>> &keys, c
                                      file.lineAt(past ? int(file.lineCount()) : line));
     }
     const auto &[start, startLine] = m_startLocation;
-    if (startLine > 0 && !keys.value(core::Slot::Locations).isEmpty()
+    if (startLine > 0 && start.trimmed().toLongLong() != 0
         && !keys.value(core::Slot::Locations).contains(start.trimmed().toLongLong()))
         return u"Line "_s + QString::number(startLine) + u": "_s
                + verify::QuotingLine(u"the start location "_s + start.trimmed() + u" names no location the file holds"_s,

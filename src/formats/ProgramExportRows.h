@@ -24,7 +24,7 @@ public:
     // A line of table `table` was read as line `line` of the file.
     void lineOf(int table, int line);
     // The start location the settings give, at `line`: it names a location
-    // the file holds, when it holds any.
+    // the file holds (0 aside, as Verify holds it).
     void startLocation(const QString &value, int line) { m_startLocation = {value, line}; }
     // The end mark stands at `line`.
     void endMark(int line) { m_endMark = line; }

@@ -193,9 +193,8 @@ void CheckSettings(core::Connection &db, FindingSink &sink)
             && !QStringList{u"Brenn"_s, u"ORV"_s, u"Orvix"_s}.contains(value.toString().trimmed()))
             found(column, value.toString(),
                   u"the adventure type \""_s + value.toString() + u"\" is none of Brenn, ORV and Orvix"_s);
-        // The start location names a location, when the adventure holds any.
-        if (column == u"startloc"_s && db.hasTable(u"Locations"_s)
-            && db.scalar(u"SELECT count(*) FROM Locations"_s).toLongLong() > 0
+        // The start location names a location; 0 is every new adventure's and every import's, where the game begins.
+        if (column == u"startloc"_s && value.toLongLong() != 0 && db.hasTable(u"Locations"_s)
             && db.scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {value.toLongLong()}).toLongLong() == 0)
             found(column, value.toString(), u"the start location "_s + value.toString() + u" names no location"_s);
     }

@@ -32,8 +32,8 @@ void CheckLongTexts(core::Connection &db, FindingSink &sink);
 // The adventure's settings as the game and the program's export file need
 // them: a type of Brenn, ORV and Orvix; a value in every setting with a
 // range (the most objects carried, the print width, the colours, the font,
-// the sound); a start location the adventure holds, when it holds any
-// location. One finding each, at the column.
+// the sound); a start location the adventure holds (0 aside: every new
+// adventure and every import gives it). One finding each, at the column.
 void CheckSettings(core::Connection &db, FindingSink &sink);
 
 // Flags whose numbers leave a gap: the engine plays the flags numbered from
