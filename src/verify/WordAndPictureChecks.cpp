@@ -134,7 +134,7 @@ void CheckPictures(core::Connection &db, FindingSink &sink)
     if (!db.hasTable(u"Pictures"_s))
         return;
     sink.progress(u"Verifying the type and colours of every picture"_s, false);
-    const core::QueryResult rows = db.query(u"SELECT locnum, loctype, locink, locpaper, rowid, roompicnum FROM Pictures "
+    const core::QueryResult rows = db.query(u"SELECT locnum, loctype, locink, locpaper, rowid FROM Pictures "
                                             u"ORDER BY locnum"_s);
     for (const auto &row : rows.rows) {
         const QString picture = u"picture "_s + row[0].toString();
@@ -142,9 +142,6 @@ void CheckPictures(core::Connection &db, FindingSink &sink)
             sink.found({u"Pictures"_s, row[4].toLongLong(), column, -1, written, picture + u": "_s + said,
                         u"Table Pictures: "_s + picture + u": "_s + said + u"."_s});
         };
-        // Every way the program makes a picture gives it a location, -1 for none.
-        if (row[5].isNull() || row[5].toString().trimmed().isEmpty())
-            found(u"roompicnum"_s, QString(), u"its location (RoomPicNum) holds no number, where -1 is none"_s);
         const QString type = row[1].toString();
         if (!adventure::IsPictureType(type))
             found(u"loctype"_s, type,

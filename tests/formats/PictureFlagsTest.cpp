@@ -65,9 +65,8 @@ protected:
             for (const QString &flag : FlagForms) {
                 const QString draw =
                     u"ABSMOVE 20 150 "_s + QString::fromUtf16(command.text).arg(flag) + u" LINE 0 1 1 END"_s;
-                // No location (-1), as every way the program adds a picture gives it.
-                exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString, RoomPicNum) "
-                     u"VALUES (?, 'Picture', 7, 0, ?, -1)"_s,
+                exec(u"INSERT INTO Pictures (LocNum, LocType, LocInk, LocPaper, DrawString) "
+                     u"VALUES (?, 'Picture', 7, 0, ?)"_s,
                      {++number, draw});
                 drawn.insert(number, draw);
             }

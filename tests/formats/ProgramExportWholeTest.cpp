@@ -143,7 +143,6 @@ TEST_F(ProgramExportWhole, AnEmptyValueWhereTheFieldHasARangeIsRefusedAtItsLine)
                                 "defsndvol", "defsndbal", "defsndbass"})
         cases.push_back({"5|" + QByteArray(setting) + '|',
                          u"the setting "_s + QString::fromLatin1(setting) + u" holds no value"_s});
-    cases.push_back({"34|RoomPicNum|", u"the field RoomPicNum of table Pictures"_s});
     cases.push_back({"8|Word|", u"the word holds no letters"_s});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start.toStdString());

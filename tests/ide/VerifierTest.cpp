@@ -1077,8 +1077,13 @@ TEST_F(Verifier, ALongSetNameAndPictureNameAreNamed)
 {
     const QString set = db().scalar(u"SELECT min(charkey) FROM Characters"_s).toString();
     const QString picture = db().scalar(u"SELECT min(locnum) FROM Pictures"_s).toString();
-    db().execute(u"UPDATE Characters SET charsetname = ? WHERE charkey = ?"_s, {QString(45, u'n'), set});
-    db().execute(u"UPDATE Pictures SET picname = ? WHERE locnum = ?"_s, {QString(300, u'p'), picture});
+    // Made in the store as an upgrade makes it: no box or reader lets it in.
+    db().execute(u"UPDATE Characters SET charsetname = substr(replace(hex(zeroblob(45)), '0', 'n'), 1, 45) "
+                 u"WHERE charkey = ?"_s,
+                 {set});
+    db().execute(u"UPDATE Pictures SET picname = substr(replace(hex(zeroblob(300)), '0', 'p'), 1, 300) "
+                 u"WHERE locnum = ?"_s,
+                 {picture});
     const auto [ok, lines] = verify();
     for (const QString &line : {u"Table Characters: Character "_s + set + u" field charsetname is longer than its field (45 characters for 40)"_s,
                                 u"Table Pictures: Picture "_s + picture + u" field picname is longer than its field (300 characters for 255)"_s})
