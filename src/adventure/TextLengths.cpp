@@ -19,12 +19,20 @@ int LongestText(QStringView table, QStringView column, const core::ColumnType &t
 std::vector<OverlongText> OverlongTexts(core::Connection &db)
 {
     std::vector<OverlongText> found;
-    for (const int slot : core::StoredTextSlots()) {
+    // The tables of the texts, then every other table an export carries a text of.
+    std::vector<std::pair<int, QString>> slots;
+    for (const int slot : core::StoredTextSlots())
+        slots.emplace_back(slot, QString());
+    slots.insert(slots.end(), {{core::Slot::ProcessTables, u"Entry"_s},
+                               {core::Slot::Vocabulary, u"Word index"_s},
+                               {core::Slot::Characters, u"Character"_s},
+                               {core::Slot::Pictures, u"Picture"_s}});
+    for (const auto &[slot, named] : slots) {
         const core::SlotInfo &s = core::SlotCatalogue(slot);
         const QString table = QString::fromUtf16(s.table);
         if (!db.hasTable(table))
             continue;
-        const QString kind = s.kind ? QString::fromUtf16(s.kind) : u"Adventure"_s;
+        const QString kind = !named.isEmpty() ? named : s.kind ? QString::fromUtf16(s.kind) : u"Adventure"_s;
         const QString key = s.keyColumn ? QString::fromUtf16(s.keyColumn) : u"NULL"_s;
         const QString order = core::DefaultSortOrder(slot);
         for (const core::ColumnInfo &c : db.columns(table)) {

@@ -35,8 +35,9 @@ struct OverlongText
     int length = 0;
     int size = 0;
 };
-// Every such text of the tables that hold the adventure's texts, in their
-// order (the tables', their views' and the columns').
+// Every such text of every table the adventure keeps (its texts first, then
+// the entries, words, character sets and pictures), in their order (the
+// tables', their views' and the columns').
 std::vector<OverlongText> OverlongTexts(core::Connection &db);
 
 } // namespace orvix::adventure

@@ -328,16 +328,27 @@ QString ExportSettingProblem(const QString &field, const QString &value)
         int low, high;
     };
     static const Range ranges[] = {{u"maxobj", 0, 255}, {u"maxweight", 0, 255}, {u"startloc", 0, 32767}};
+    // Every setting with a range or a list holds a value: the writer writes
+    // the adventure's, and the game cannot be played or shown without it.
+    static const char16_t *const bounded[] = {u"advnum",     u"adventype",   u"maxobj",     u"maxweight",
+                                              u"startloc",   u"defprintwidth", u"textcolor", u"BackColor",
+                                              u"Font",       u"FontSize",    u"defsndchan", u"defsnddev",
+                                              u"defsndvoice", u"defsndvol",  u"defsndbal",  u"defsndbass"};
+    if (value.trimmed().isEmpty()) {
+        for (const char16_t *name : bounded)
+            if (field.compare(QStringView(name), Qt::CaseInsensitive) == 0)
+                return u"the setting "_s + field + u" holds no value, where every adventure has one"_s;
+        return QString();
+    }
     for (const Range &r : ranges) {
-        // No value: stored as none, as the writer found it.
-        if (field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0 || value.trimmed().isEmpty())
+        if (field.compare(QStringView(r.field), Qt::CaseInsensitive) != 0)
             continue;
         const auto n = WholeNumber(value);
         if (!n || *n < r.low || *n > r.high)
             return u"the setting "_s + field + u" \""_s + Quoted(value) + u"\" is not a whole number from "_s
                    + QString::number(r.low) + u" to "_s + QString::number(r.high);
     }
-    if (field.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty()
+    if (field.compare(u"adventype"_s, Qt::CaseInsensitive) == 0
         && !QStringList{u"Brenn"_s, u"ORV"_s, u"Orvix"_s}.contains(value.trimmed(), Qt::CaseInsensitive))
         return u"the adventure type \""_s + Quoted(value) + u"\" is none of Brenn, ORV and Orvix"_s;
     return QString();

@@ -91,8 +91,9 @@ QString ExportValueProblem(int table, const QString &field, const QString &value
 
 // Why `value` cannot stand in setting `field` of an export file's Adventure
 // row: the most objects or weight carried past 0 to 255, a start location
-// past 0 to 32767, a type none of Brenn, ORV and Orvix. Empty when it can
-// (no value too: stored as none, as the writer found it).
+// past 0 to 32767, a type none of Brenn, ORV and Orvix, or no value where
+// the setting has a range or a list (a number, the type). Empty when it can
+// (a text or a switch without a value too: stored as none).
 QString ExportSettingProblem(const QString &field, const QString &value);
 
 } // namespace orvix::formats

@@ -7,6 +7,7 @@
 #include "NumericForms.h"
 #include "ProgramExport.h"
 #include "ProgramExportLayouts.h"
+#include "ProgramExportRows.h"
 
 #include "core/Connection.h"
 #include "core/CoreState.h"
@@ -148,6 +149,7 @@ private:
     // second row replace the first.
     QHash<int, QHash<qint64, int>> m_keyLines;
     ProgramExportLayouts m_layouts; // the texts' layout breaks, recorded once the texts are read
+    ProgramExportRows m_rows;       // where each table stands, for the rows the file lacks
 };
 
 QString Reader::wordOf(const QString &types, const QString &number)
@@ -373,13 +375,18 @@ void Reader::setValue(const QString &field, const QString &value)
             fail(problem);
         if (column->name.compare(u"adventype"_s, Qt::CaseInsensitive) == 0 && !value.trimmed().isEmpty())
             m_adventureType = value.trimmed();
+        if (column->name.compare(u"startloc"_s, Qt::CaseInsensitive) == 0)
+            m_rows.startLocation(value, m_stream.lineNumber());
     }
     // The rules of what the column holds, at the value's own line: the row
     // is written only at the next key line.
     if (m_tableName.compare(u"Vocabulary"_s, Qt::CaseInsensitive) == 0
-        && column->name.compare(u"Word"_s, Qt::CaseInsensitive) == 0)
+        && column->name.compare(u"Word"_s, Qt::CaseInsensitive) == 0) {
+        if (value.trimmed().isEmpty())
+            fail(u"the word holds no letters: every word of the vocabulary is one the player can type"_s);
         if (const QString problem = adventure::WordTextProblem(value); !problem.isEmpty())
             fail(problem);
+    }
     // What the file gives a column enters the store: the letter Œ meets the
     // column's rule at this line (a text has met it as it was stored).
     QVariant entered;
@@ -480,6 +487,7 @@ void Reader::run()
             fail(u"a line follows the end mark \""_s + ProgramExportEndMark() + u"\""_s);
         if (line == ProgramExportEndMark()) {
             m_sawEndMark = true;
+            m_rows.endMark(m_stream.lineNumber());
             continue;
         }
         if (line == ProgramExportEndMarkPromise()) {
@@ -512,6 +520,7 @@ void Reader::run()
             changeTable(*table);
             m_tablesRead << *table;
         }
+        m_rows.lineOf(m_table, m_stream.lineNumber());
         const auto found = m_fields.constFind(field);
         if (found == m_fields.constEnd())
             fail(u"table "_s + QString::number(m_table) + u" takes no field "_s + Quoted(field)
@@ -632,6 +641,9 @@ void Reader::finish()
                  + u" before the table(s) "_s + missing.join(u", "_s) + u": it may have been cut off"_s);
     }
     store();
+    // A row the file lacks would otherwise keep the new adventure's.
+    if (const QString refusal = m_rows.missing(m_keyLines, m_adventureType, m_stream); !refusal.isEmpty())
+        throw ReadFailure{refusal};
     checkNumberGaps();
     checkDrawstrings();
     if (const QString refusal = m_layouts.record(); !refusal.isEmpty())

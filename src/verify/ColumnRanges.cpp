@@ -148,6 +148,58 @@ void CheckLongTexts(core::Connection &db, FindingSink &sink)
     }
 }
 
+void CheckSettings(core::Connection &db, FindingSink &sink)
+{
+    if (!db.hasTable(u"Adventure"_s))
+        return;
+    sink.progress(u"Verifying the Adventure Settings"_s, false);
+    struct Setting
+    {
+        const char16_t *column;
+        const char16_t *without; // what the game does without a value
+    };
+    static const Setting settings[] = {
+        {u"adventype", u"the game has no rules to play by"},
+        {u"maxobj", u"the player's first GET answers \"Your hands are full.\""},
+        {u"maxweight", u"the player can carry nothing"},
+        {u"defprintwidth", u"the game prints a word a line"},
+        {u"startloc", nullptr}, {u"textcolor", nullptr}, {u"backcolor", nullptr}, {u"font", nullptr},
+        {u"fontsize", nullptr}, {u"defsndchan", nullptr}, {u"defsnddev", nullptr}, {u"defsndvoice", nullptr},
+        {u"defsndvol", nullptr}, {u"defsndbal", nullptr}, {u"defsndbass", nullptr},
+    };
+    QStringList columns{u"rowid"_s};
+    for (const Setting &s : settings)
+        columns << QString::fromUtf16(s.column);
+    const core::QueryResult rows =
+        db.query(u"SELECT "_s + columns.join(u", "_s) + u" FROM Adventure ORDER BY rowid LIMIT 1"_s);
+    if (rows.rows.empty())
+        return;
+    const auto &row = rows.rows.front();
+    const qint64 rowid = row[0].toLongLong();
+    const auto found = [&](const QString &column, const QString &written, const QString &said) {
+        sink.found({u"Adventure"_s, rowid, column, -1, written, said, u"Table Adventure: "_s + said + u"."_s});
+    };
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        const QVariant &value = row[i + 1];
+        const QString column = QString::fromUtf16(settings[i].column);
+        if (value.isNull() || value.toString().trimmed().isEmpty()) {
+            found(column, QString(),
+                  u"the setting "_s + column + u" holds no value"_s
+                      + (settings[i].without ? u": "_s + QString::fromUtf16(settings[i].without)
+                                             : u", which the export file's reader refuses"_s));
+            continue;
+        }
+        if (column == u"adventype"_s
+            && !QStringList{u"Brenn"_s, u"ORV"_s, u"Orvix"_s}.contains(value.toString().trimmed()))
+            found(column, value.toString(),
+                  u"the adventure type \""_s + value.toString() + u"\" is none of Brenn, ORV and Orvix"_s);
+        // The start location names a location; 0 is every new adventure's and every import's, where the game begins.
+        if (column == u"startloc"_s && value.toLongLong() != 0 && db.hasTable(u"Locations"_s)
+            && db.scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {value.toLongLong()}).toLongLong() == 0)
+            found(column, value.toString(), u"the start location "_s + value.toString() + u" names no location"_s);
+    }
+}
+
 void CheckFlagNumbers(core::Connection &db, FindingSink &sink)
 {
     if (!db.hasTable(u"Flags"_s))

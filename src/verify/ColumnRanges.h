@@ -29,6 +29,13 @@ void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink);
 // it refuses its file.
 void CheckLongTexts(core::Connection &db, FindingSink &sink);
 
+// The adventure's settings as the game and the program's export file need
+// them: a type of Brenn, ORV and Orvix; a value in every setting with a
+// range (the most objects carried, the print width, the colours, the font,
+// the sound); a start location the adventure holds (0 aside: every new
+// adventure and every import gives it). One finding each, at the column.
+void CheckSettings(core::Connection &db, FindingSink &sink);
+
 // Flags whose numbers leave a gap: the engine plays the flags numbered from
 // 0 without one. One finding, at the first flag past the gap.
 void CheckFlagNumbers(core::Connection &db, FindingSink &sink);

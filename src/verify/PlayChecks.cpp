@@ -473,6 +473,8 @@ void CheckProcessTableNumbers(core::Connection &db, FindingSink &sink)
 const std::vector<StoredRowCheck> &StoredRowChecks()
 {
     static const std::vector<StoredRowCheck> checks{
+        // The settings the game is played by, first: every other check reads the type.
+        {u"settings", CheckStage::First, true, [](CheckRun &r) { CheckSettings(r.db, r.sink); }},
         {u"weights", CheckStage::First, true, [](CheckRun &r) { CheckWeights(r.db, r.sink); }},
         // Named before the type's limits: a flag past a gap is first of all that.
         {u"flag numbers", CheckStage::First, true, [](CheckRun &r) { CheckFlagNumbers(r.db, r.sink); }},

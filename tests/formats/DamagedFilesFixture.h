@@ -96,8 +96,11 @@ protected:
     {
         create(u"ORV"_s, u"Good.tqx"_s);
         if (varied) {
-            exec(u"DELETE FROM SystemMessages WHERE smsgnum > 12"_s);
-            exec(u"DELETE FROM Characters WHERE CharNum BETWEEN 32 AND 127"_s);
+            // The export file holds every system message and glyph whole: its sweep passes over the middle rows.
+            if (kind != Kind::ExportFile) {
+                exec(u"DELETE FROM SystemMessages WHERE smsgnum > 12"_s);
+                exec(u"DELETE FROM Characters WHERE CharNum BETWEEN 32 AND 127"_s);
+            }
             core::Connection::Transaction transaction(core::AdventureConnection());
             GrowVariedAdventure(4099, &ExtractTest::addEntry);
             transaction.commit();
@@ -146,12 +149,21 @@ protected:
         return out;
     }
 
-    // The first and the last three rows of every table but the settings,
-    // whose one row stays, and the locations, messages and objects, which
-    // the rows kept name (an import takes no exit or entry naming a row
-    // the file lacks): the varied rows come last.
-    static QStringList FirstAndLastRowsOfEachTable(const QStringList &lines)
+    // The tables of the rows every export file holds (the system messages,
+    // the flags, the process descriptions, the glyphs and the pictures): the
+    // file keeps them whole, and a sweep passes over their middle rows.
+    static const QStringList &WholeTables()
     {
+        static const QStringList tables{QStringLiteral("7"), QStringLiteral("9"), QStringLiteral("15"),
+                                        QStringLiteral("33"), QStringLiteral("34")};
+        return tables;
+    }
+
+    // The lines of the rows between the first and the last three of each of
+    // `tables` ("8"), but the words the rows kept name.
+    static QSet<qsizetype> MiddleRowLines(const QStringList &lines, const QStringList &tables)
+    {
+        using namespace Qt::Literals::StringLiterals;
         QMap<QString, QList<qsizetype>> rowStarts; // table -> the lines its rows start at
         QHash<QString, QString> keyOf;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -165,11 +177,10 @@ protected:
         }
         // The words the rows kept name.
         static const QList<int> named{1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 20, 40, 41, 42, 50, 51, 60, 61, 62, 255};
-        QSet<qsizetype> dropped;
+        QSet<qsizetype> middle;
         for (auto it = rowStarts.cbegin(); it != rowStarts.cend(); ++it) {
             const QList<qsizetype> &starts = it.value();
-            if (it.key() == u"5"_s || it.key() == u"0"_s || it.key() == u"1"_s || it.key() == u"2"_s
-                || it.key() == u"4"_s)
+            if (!tables.contains(it.key()))
                 continue;
             for (qsizetype r = 1; r + 3 < starts.size(); ++r) {
                 const qsizetype end = starts.at(r + 1);
@@ -177,9 +188,19 @@ protected:
                     && named.contains(lines.at(starts.at(r) + 1).section(u'|', 2).toInt()))
                     continue;
                 for (qsizetype l = starts.at(r); l < end; ++l)
-                    dropped.insert(l);
+                    middle.insert(l);
             }
         }
+        return middle;
+    }
+
+    // The first and the last three rows of the entries and the words; the
+    // settings' one row, the locations, messages and objects, which the rows
+    // kept name (an import takes no exit or entry naming a row the file
+    // lacks), and the tables every file holds whole stay: the varied rows come last.
+    static QStringList FirstAndLastRowsOfEachTable(const QStringList &lines)
+    {
+        const QSet<qsizetype> dropped = MiddleRowLines(lines, {QStringLiteral("6"), QStringLiteral("8")});
         QStringList out;
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (!dropped.contains(i))

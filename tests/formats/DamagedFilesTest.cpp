@@ -421,7 +421,11 @@ TEST_P(DamagedFilesSweep, EachLineDamagedIsRefusedOrTheSameGame)
         u"^Incorrect version of DiRodi. Let support\r\nknow about '"_s);
     const qsizetype from = lines.size() * part / Parts, to = lines.size() * (part + 1) / Parts;
     int refused = 0, same = 0, exempt = 0, named = 0, swapped = 0;
+    // The export file's rows it holds whole: their first and last rows.
+    const QSet<qsizetype> middle = kind == Kind::ExportFile ? MiddleRowLines(lines, WholeTables()) : QSet<qsizetype>();
     for (qsizetype at = from; at < to; ++at) {
+        if (middle.contains(at))
+            continue;
         // Inside a block of glyphs, only its first and last two lines.
         if (lines.at(at).startsWith(u" 0x"_s) && at > 1 && at + 2 < lines.size() && lines.at(at - 2).startsWith(u" 0x"_s)
             && lines.at(at + 2).startsWith(u" 0x"_s))

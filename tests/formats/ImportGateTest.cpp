@@ -154,8 +154,14 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
         {u"flag and set rows", Kind::ExportFile, "a set number text of another set", u"33|CharSetNum|SET 0000",
          u"33|CharSetNum|SET 1024", u"has the set number text \"SET 1024\", where its set's is \"SET 0000\"", true},
         // A flag past a gap: the game plays the flags numbered from 0 without one.
-        {u"flag numbers", Kind::ExportFile, "flag 1026 after flag 1024", u"9|flgnum|1024", u"9|flgnum|1026",
-         u"flag 1026 follows flag 1024: flag 1025 is missing", true},
+        // The row is put before the first glyph, after every flag the file must hold.
+        {u"flag numbers", Kind::ExportFile, "flag 1026 after flag 1024", u"33|CharKey|0",
+         u"9|flgnum|1026\r\n9|flgtype|System\r\n9|flguse|Unknown\r\n9|flgmod|0\r\n9|flgdesc|Kept\r\n"
+         u"9|flgchg|False\r\n33|CharKey|0",
+         u"flag 1026 follows flag 1024: flag 1025 is missing", false},
+        // A setting the game cannot be played without: the reader refuses it at its line.
+        {u"settings", Kind::ExportFile, "no most objects carried", u"5|maxobj|", u"5|maxobj|",
+         u"the setting maxobj holds no value", false},
         // A text longer than its field (Verify's note): each reader refuses it at
         // its line, the export file's reader the description too, which has no column size.
         {u"long texts", Kind::Extract, "an object's text of 256 characters", u"A small notebook with a pencil",

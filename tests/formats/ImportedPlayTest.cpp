@@ -167,6 +167,8 @@ QByteArray BrennListing(const QByteArray &section)
 // what the file leaves out below its highest gets the text of a new
 // adventure of the type, named in the status, and the adventure verifies for
 // play and starts. A gap no new adventure has a text for is refused, named.
+// (The program's own export file holds every system message its writer
+// found: it refuses one left out, see ProgramExportWholeTest.)
 TEST_F(ImportedPlay, EveryReaderGivesSystemMessagesWithoutGaps)
 {
     const auto pcSource = [this](formats::SourceKind kind, const QList<int> &numbers) {
@@ -186,18 +188,6 @@ TEST_F(ImportedPlay, EveryReaderGivesSystemMessagesWithoutGaps)
         }
         RecordingReporter r;
         const auto result = formats::ImportOrvExtract(writeExtract(u"gaps.uno"_s, lines), tempPath(u"games/gaps.tqx"_s), r);
-        return Imported{result.ok(), r.status, result.message};
-    };
-    const auto exportFile = [this](bool far) {
-        create(u"Orvix"_s, far ? u"far.tqx"_s : u"near.tqx"_s);
-        exec(u"DELETE FROM SystemMessages WHERE smsgnum IN (14, 32)"_s);
-        if (far)
-            exec(u"INSERT INTO SystemMessages (smsgnum, smsgmsg) VALUES (60, 'Far.')"_s);
-        const QString file = writeFile(tempPath(u"src/gaps.ext"_s),
-                                       (formats::ProgramExportLines().join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
-        core::CloseDatabase();
-        RecordingReporter r;
-        const auto result = formats::ImportProgramFile(file, tempPath(u"games/gaps.tqx"_s), r);
         return Imported{result.ok(), r.status, result.message};
     };
     const auto listing = [](bool far) {
@@ -226,7 +216,6 @@ TEST_F(ImportedPlay, EveryReaderGivesSystemMessagesWithoutGaps)
          u"System messages 14 and 32"_s, u"Orvix"_s, u"source"_s},
         {"Orv extract", extract, u"System messages 14 and 32"_s, u"ORV"_s, u"extract"_s,
          u"Location 0 does not exist in this adventure"_s},
-        {"export file", exportFile, u"System messages 14 and 32"_s, u"Orvix"_s, u"export file"_s},
         {"Brenn listing", listing, u"System messages 8 and 14"_s, u"Brenn"_s, u"listing"_s},
     };
     for (const auto &c : cases) {

@@ -429,8 +429,11 @@ TEST_F(ReaderFaultsExtractTable, AFlagPastAGapIsRefusedAtItsLine)
         {u"32767", u"flag 32767 follows flag 1024: flags 1025 to 32766 are missing"},
     };
     for (const auto &f : flags) {
+        // A whole row after the last flag, every flag the file must hold kept.
         const QString line = u"9|flgnum|"_s + QString::fromUtf16(f.flag);
-        expectRow({"a flag past a gap", Kind::ExportFile, Replace(u"9|flgnum|1024"_s, line), line,
+        const QString row = line + u"\r\n9|flgtype|System\r\n9|flguse|Unknown\r\n9|flgmod|0\r\n9|flgdesc|Kept"
+                                   u"\r\n9|flgchg|False\r\n33|CharKey|0"_s;
+        expectRow({"a flag past a gap", Kind::ExportFile, Replace(u"33|CharKey|0"_s, row), line,
                    QString::fromUtf16(f.said)},
                   good);
     }

@@ -1071,6 +1071,55 @@ TEST_F(Verifier, ATextLongerThanItsFieldIsNamed)
         << forExport.toStdString();
 }
 
+// Every table's texts are held to their field: a character set's name and
+// a picture's file name too.
+TEST_F(Verifier, ALongSetNameAndPictureNameAreNamed)
+{
+    const QString set = db().scalar(u"SELECT min(charkey) FROM Characters"_s).toString();
+    const QString picture = db().scalar(u"SELECT min(locnum) FROM Pictures"_s).toString();
+    // Made in the store as an upgrade makes it: no box or reader lets it in.
+    db().execute(u"UPDATE Characters SET charsetname = substr(replace(hex(zeroblob(45)), '0', 'n'), 1, 45) "
+                 u"WHERE charkey = ?"_s,
+                 {set});
+    db().execute(u"UPDATE Pictures SET picname = substr(replace(hex(zeroblob(300)), '0', 'p'), 1, 300) "
+                 u"WHERE locnum = ?"_s,
+                 {picture});
+    const auto [ok, lines] = verify();
+    for (const QString &line : {u"Table Characters: Character "_s + set + u" field charsetname is longer than its field (45 characters for 40)"_s,
+                                u"Table Pictures: Picture "_s + picture + u" field picname is longer than its field (300 characters for 255)"_s})
+        EXPECT_TRUE(lines.contains(line + u": shorten it (a note, not an error)."_s)) << lines.join(u'\n').toStdString();
+}
+
+// The settings the game is played by: a type, the most objects carried (the
+// first GET is refused without it), a print width, a start location there.
+TEST_F(Verifier, SettingsTheGameCannotPlayByAreFindings)
+{
+    const auto kept = db().query(u"SELECT adventype, maxobj, defprintwidth, startloc FROM Adventure"_s).rows.front();
+    struct Case
+    {
+        QString set;
+        QString named;
+    } cases[] = {
+        {u"adventype = ''"_s, u"the setting adventype holds no value: the game has no rules to play by"_s},
+        {u"adventype = NULL"_s, u"the setting adventype holds no value: the game has no rules to play by"_s},
+        {u"adventype = 'Zork'"_s, u"the adventure type \"Zork\" is none of Brenn, ORV and Orvix"_s},
+        {u"maxobj = NULL"_s, u"the setting maxobj holds no value: the player's first GET answers \"Your hands are full.\""_s},
+        {u"defprintwidth = NULL"_s, u"the setting defprintwidth holds no value: the game prints a word a line"_s},
+        {u"textcolor = NULL"_s, u"the setting textcolor holds no value, which the export file's reader refuses"_s},
+        {u"startloc = 999"_s, u"the start location 999 names no location"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set.toStdString());
+        db().execute(u"UPDATE Adventure SET "_s + c.set);
+        const auto [ok, lines] = verify();
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(lines.contains(u"Table Adventure: "_s + c.named + u"."_s)) << lines.join(u'\n').toStdString();
+        db().execute(u"UPDATE Adventure SET adventype = ?, maxobj = ?, defprintwidth = ?, startloc = ?, textcolor = 0"_s,
+                     {kept[0], kept[1], kept[2], kept[3]});
+    }
+    EXPECT_TRUE(verify().first);
+}
+
 // A picture file name holding a control character (a line feed pasted in)
 // names no file: it is named at its row.
 TEST_F(Verifier, APictureFileNameWithALineFeedIsNamed)
