@@ -2,16 +2,13 @@
 // the author types it in: a column added to the tables of texts without its
 // box fails here.
 
-#include "TestSupport.h"
+#include "NewAdventure.h"
 #include "adventure/TextLengths.h"
 #include "core/Connection.h"
-#include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/TableCatalogue.h"
 #include "core/TextBoxes.h"
-#include "dbcreate/CreateNewDatabase.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -24,15 +21,8 @@ namespace {
 
 TEST(TextLengths, EveryTextColumnOfTheTextTablesHasItsBox)
 {
-    CoreState &state = coreState();
-    state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-    ASSERT_TRUE(QFileInfo::exists(state.DefinitionsPath));
-    state.AdventureType = u"Orvix"_s;
-    state.AdventureTypeLower = u"orvix"_s;
-    state.UseGraphics = true;
-    state.UseCharSets = true;
-    const auto result = dbcreate::CreateNewDatabase(false, test::tempPath(u"Boxes.tqx"_s));
-    ASSERT_TRUE(result.created()) << result.message.toStdString();
+    const QString failed = test::MakeNewAdventure(u"Orvix"_s, u"Boxes.tqx"_s, true);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     Connection &db = AdventureConnection();
 
     QSet<QString> columns; // "table.column" of the text tables, lower case
