@@ -2,6 +2,7 @@
 
 #include "core/Connection.h"
 #include "core/TableCatalogue.h"
+#include "core/TextBoxes.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,6 +15,14 @@ int LongestText(QStringView table, QStringView column, const core::ColumnType &t
     if (table.compare(u"Adventure", Qt::CaseInsensitive) == 0 && column.compare(u"advdesc", Qt::CaseInsensitive) == 0)
         return LongestAdventureDescription;
     return 0;
+}
+
+QString TextPlace(const QString &table, const QString &column, const QString &kind, const QString &entry)
+{
+    if (const QString place = core::TextBoxPlace(table, column, entry); !place.isEmpty())
+        return place;
+    // A column no box shows (one a later version added) can only be named as it is.
+    return kind + (entry.isEmpty() ? QString() : u' ' + entry) + u" field "_s + column.toLower();
 }
 
 std::vector<OverlongText> OverlongTexts(core::Connection &db)
@@ -50,8 +59,8 @@ std::vector<OverlongText> OverlongTexts(core::Connection &db)
                 const qsizetype length = core::valueToText(row[1]).size();
                 if (length <= size)
                     continue;
-                const QString keyText = s.keyColumn ? u' ' + core::valueToText(row[0]) : QString();
-                found.push_back({table, c.name, row[2].toLongLong(), kind + keyText + u" field "_s + c.name.toLower(),
+                const QString entry = s.keyColumn ? core::valueToText(row[0]) : QString();
+                found.push_back({table, c.name, row[2].toLongLong(), TextPlace(table, c.name, kind, entry),
                                  int(length), size});
             }
         }

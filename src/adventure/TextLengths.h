@@ -31,10 +31,15 @@ struct OverlongText
     QString table;  // as the catalogue names it
     QString column; // as the table names it
     qint64 rowid = -1;
-    QString name;   // as the listings give it ("Object 3 field objdesc")
+    QString name;   // where the author sees it ("Objects, object 3, Description")
     int length = 0;
     int size = 0;
 };
+// Where the author sees `column` of `table` for the entry numbered `entry`
+// ("" for the settings' row), as core::TextBoxPlace names it; a column no box
+// shows is named as "<kind> <entry> field <column>".
+QString TextPlace(const QString &table, const QString &column, const QString &kind, const QString &entry);
+
 // Every such text of every table the adventure keeps (its texts first, then
 // the entries, words, character sets and pictures), in their order (the
 // tables', their views' and the columns').

@@ -1,6 +1,7 @@
 #include "AdoTypes.h"
 
 #include "Error.h"
+#include "TextBoxes.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -199,7 +200,8 @@ QDateTime dateFromText(const QString &text)
     return QDateTime::fromString(t, Qt::ISODateWithMs);
 }
 
-QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName, TextSize size)
+QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName, TextSize size,
+                         const QString &table)
 {
     const bool isNull = !value.isValid() || value.isNull();
 
@@ -248,7 +250,9 @@ QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const 
         const QString text = valueToText(value);
         if (size == TextSize::Binds && column.type == AdoType::VarWChar && column.size > 0
             && text.size() > column.size) {
-            throw OrvixError(u"The field "_s + columnName + u" is too small to accept the amount of data ("_s
+            const QString box = TextBoxPlace(table, columnName);
+            throw OrvixError((box.isEmpty() ? u"The field "_s + columnName : u"The box "_s + box)
+                             + u" is too small to accept the amount of data ("_s
                              + QString::number(text.size()) + u" characters for "_s
                              + QString::number(column.size) + u")."_s);
         }

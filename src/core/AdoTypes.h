@@ -56,9 +56,10 @@ std::optional<WholeRange> WholeNumberRange(AdoType type);
 // Raises OrvixError (in the program's words) when the value does not fit.
 // A text column's size binds text that enters the store (`Binds`); a stored
 // text an upgrade or a correction rewrites is `Carried` whole, however long.
+// A text too long for a column of `table` a box shows names the box.
 enum class TextSize { Binds, Carried };
 QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName,
-                         TextSize size = TextSize::Binds);
+                         TextSize size = TextSize::Binds, const QString &table = QString());
 
 // A stored value as the program sees it: bool, int, double, QDateTime, QString
 // or QByteArray; a null QVariant for Null.

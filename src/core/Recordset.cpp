@@ -321,7 +321,7 @@ void Recordset::setValue(int index, const QVariant &newValue, TextSize size)
     if (m_connection && f.table.isEmpty())
         throw OrvixError(u"The field "_s + f.name + u" cannot be updated."_s);
     const ColumnType type = columnTypeOf(f);
-    const QVariant stored = coerceForColumn(newValue, type, f.name, size);
+    const QVariant stored = coerceForColumn(newValue, type, f.name, size, f.table);
     if (m_editMode == EditMode::None) {
         const Row &row = currentRow();
         m_pending = row;
@@ -377,7 +377,7 @@ void Recordset::writeRow(Row &row, bool insert)
         table = m_fields[i].table;
         columns.append(QuoteIdentifier(m_fields[i].originColumn));
         params.append(coerceForColumn(row.values.at(qsizetype(i)), columnTypeOf(m_fields[i]), m_fields[i].name,
-                                      m_pendingCarried[i] ? TextSize::Carried : TextSize::Binds));
+                                      m_pendingCarried[i] ? TextSize::Carried : TextSize::Binds, m_fields[i].table));
     }
     if (table.isEmpty())
         table = baseTable();

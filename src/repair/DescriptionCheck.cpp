@@ -4,6 +4,8 @@
 #include "Corrections.h"
 #include "RepairSql.h"
 
+#include "adventure/TextLengths.h"
+
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/Markup.h"
@@ -94,7 +96,7 @@ void walkFailingDescriptions(const std::function<bool(const DescriptionTable &, 
     }
 }
 
-const char16_t kLongTextReason[] = u"     7. A text longer than its field (kept whole: shorten it).";
+const char16_t kLongTextReason[] = u"     7. A text longer than its box stores (kept whole: shorten it).";
 
 QString overlongLine(const OverlongText &t)
 {
@@ -134,7 +136,7 @@ void ApplyInvalidDescriptions(CorrectionRun &run)
             AppendLine(text, QString::fromUtf16(kLongTextReason));
     }
     walkFailingDescriptions([&](const DescriptionTable &t, const QString &key, const QString &column) {
-        AppendLine(text, QString::fromUtf16(t.kind) + u' ' + key + u" field "_s + column);
+        AppendLine(text, adventure::TextPlace(QString::fromUtf16(t.table), column, QString::fromUtf16(t.kind), key));
         return true;
     });
     for (const OverlongText &t : overlong)

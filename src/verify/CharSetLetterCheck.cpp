@@ -2,6 +2,7 @@
 
 #include "adventure/CharSetLetters.h"
 #include "adventure/StoredText.h"
+#include "adventure/TextLengths.h"
 #include "core/Connection.h"
 #include "core/CoreState.h"
 #include "core/StoredLetters.h"
@@ -37,7 +38,8 @@ void CheckCharSetLetters(core::Connection &db, FindingSink &sink)
                           f.rowid = row[0].toLongLong();
                           f.column = column.toLower();
                           f.written = letters;
-                          f.what = QString::fromUtf16(t.kind) + u' ' + row[1].toString() + u" field "_s + column
+                          f.what = adventure::TextPlace(table, column, QString::fromUtf16(t.kind),
+                                                        row[1].toString())
                                    + u": "_s + adventure::GlyphLettersNote(letters);
                           f.printed = f.what + u"\r\n    \""_s
                                       + QString(text).replace(QChar(core::StoredNewlineMark), u' ') + u'"';

@@ -135,14 +135,13 @@ void CheckFlagAndSetRows(core::Connection &db, FindingSink &sink)
 
 void CheckLongTexts(core::Connection &db, FindingSink &sink)
 {
-    sink.progress(u"Verifying every text for its field's length"_s, false);
+    sink.progress(u"Verifying every text for the length its box stores"_s, false);
     for (const adventure::OverlongText &t : adventure::OverlongTexts(db)) {
-        const QString said = t.name + u" is longer than its field ("_s + QString::number(t.length)
+        // Named where the author sees and can shorten it, never by its table and column.
+        const QString said = t.name + u" is longer than its box stores ("_s + QString::number(t.length)
                              + u" characters for "_s + QString::number(t.size) + u')';
-        // The catalogue spells the settings' table in lower case; the reports name it with a capital.
-        const QString table = t.table.left(1).toUpper() + t.table.mid(1);
         Finding finding{t.table, t.rowid, t.column.toLower(), -1, QString(), said,
-                        u"Table "_s + table + u": "_s + said + u": shorten it (a note, not an error)."_s};
+                        said + u": shorten it (a note, not an error)."_s};
         finding.note = true;
         sink.found(finding);
     }

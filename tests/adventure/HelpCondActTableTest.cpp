@@ -3,11 +3,9 @@
 // hand, so it is held against the program's own condact table, the one
 // every new adventure receives, both ways.
 
-#include "TestSupport.h"
+#include "NewAdventure.h"
 #include "adventure/CondActLookup.h"
-#include "core/CoreState.h"
 #include "core/Database.h"
-#include "dbcreate/CreateNewDatabase.h"
 
 #include <QFile>
 #include <QMap>
@@ -105,14 +103,8 @@ QMap<QString, Row> pageRows()
 // The condact table of a new adventure, as the page would word it.
 QMap<QString, Row> programRows()
 {
-    core::CoreState &state = core::coreState();
-    state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-    state.AdventureType = u"Orvix"_s;
-    state.AdventureTypeLower = u"orvix"_s;
-    state.UseGraphics = false;
-    state.UseCharSets = false;
-    const auto result = dbcreate::CreateNewDatabase(false, test::tempPath(u"HelpTable.tqx"_s));
-    EXPECT_TRUE(result.created()) << result.message.toStdString();
+    const QString failed = test::MakeNewAdventure(u"Orvix"_s, u"HelpTable.tqx"_s, false);
+    EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
     QMap<QString, Row> rows;
     const core::QueryResult table = core::AdventureConnection().query(
         u"SELECT caname, catype, canumparam, caparam1, camaxval1, caparam2, camaxval2, orvix, orv, brenn, pcorv "

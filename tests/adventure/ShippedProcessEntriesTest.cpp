@@ -2,11 +2,9 @@
 // checks and converts to the numeric form the builder stored, whatever the
 // shipped definitions file holds today.
 
-#include "TestSupport.h"
-#include "core/CoreState.h"
+#include "NewAdventure.h"
 #include "core/Database.h"
 #include "core/Routines.h"
-#include "dbcreate/CreateNewDatabase.h"
 #include "adventure/CondActText.h"
 
 #include <QFileInfo>
@@ -21,17 +19,11 @@ namespace {
 
 TEST(ShippedProcessEntries, EveryEntryValidatesAndConvertsToItsStoredForm)
 {
-    CoreState &state = coreState();
-    state.DefinitionsPath = QString::fromUtf8(ORVIX_DEFINITIONS_FILE);
-    ASSERT_TRUE(QFileInfo::exists(state.DefinitionsPath));
+    ASSERT_TRUE(QFileInfo::exists(QString::fromUtf8(ORVIX_DEFINITIONS_FILE)));
     for (const QString &type : {u"Brenn"_s, u"ORV"_s, u"Orvix"_s}) {
         SCOPED_TRACE(type.toStdString());
-        state.AdventureType = type;
-        state.AdventureTypeLower = type.toLower();
-        state.UseGraphics = true;
-        state.UseCharSets = true;
-        const auto result = dbcreate::CreateNewDatabase(false, test::tempPath(type + u".tqx"_s));
-        ASSERT_TRUE(result.created()) << result.message.toStdString();
+        const QString failed = test::MakeNewAdventure(type, type + u".tqx"_s, true);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
         const QueryResult entries =
             AdventureConnection().query(u"SELECT canum, condacts, numericcondacts, numcas FROM ProcessTables"_s);

@@ -1057,8 +1057,8 @@ TEST_F(Verifier, ATextLongerThanItsFieldIsNamed)
     db().execute(u"UPDATE Objects SET objdesc = objdesc || ? WHERE objnum = 0"_s,
                  {QString(256 - db().scalar(u"SELECT length(objdesc) FROM Objects WHERE objnum = 0"_s).toInt(), u'x')});
     ASSERT_EQ(db().scalar(u"SELECT length(objdesc) FROM Objects WHERE objnum = 0"_s).toInt(), 256);
-    const QStringList named{u"Table Adventure: Adventure field advdesc is longer than its field (305 characters for 255)"_s,
-                            u"Table Objects: Object 0 field objdesc is longer than its field (256 characters for 255)"_s};
+    const QStringList named{u"Adventure Settings, 'About' Settings page, Adventure Desc is longer than its box stores (305 characters for 255)"_s,
+                            u"Objects, object 0, Description is longer than its box stores (256 characters for 255)"_s};
     const auto [played, forPlay] = verify();
     EXPECT_TRUE(played) << forPlay.join(u'\n').toStdString();
     for (const QString &line : named)
@@ -1441,7 +1441,7 @@ TEST_F(Verifier, NamesTheLettersTheCharacterSetsDrawAsGlyphs)
     const QStringList named = lines.filter(u"The character sets draw"_s);
     ASSERT_EQ(named.size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_TRUE(named[0].startsWith(
-        u"Message 1 field msgmsg: The character sets draw \u00e9 as nothing, \u00df as nothing, not as the "_s
+        u"Messages, message 1, Text: The character sets draw \u00e9 as nothing, \u00df as nothing, not as the "_s
         u"letters: write the tag of a glyph the sets hold, <#=0> to <#=15> or <#=32> to <#=164>."_s))
         << named[0].toStdString();
     EXPECT_TRUE(lines.contains(u"    \"Caf\u00e9 in the Stra\u00dfe.\""_s)) << lines.join(u'\n').toStdString();

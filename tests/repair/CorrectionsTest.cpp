@@ -157,7 +157,7 @@ TEST_F(RepairTest, AWordOverThirtyUnitsIsListedWhateverItsCharacters)
     Sql(u"UPDATE locations SET locdesc=? WHERE locnum=2"_s, {face.repeated(16) + u" here"_s});
     EXPECT_EQ(run().due, QStringList{u"V-21"_s});
     ASSERT_EQ(host.statuses.size(), 1u);
-    EXPECT_TRUE(host.statuses[0].text.endsWith(u"\r\nLocation 1 field locdesc\r\nLocation 2 field locdesc\r\n"_s))
+    EXPECT_TRUE(host.statuses[0].text.endsWith(u"\r\nLocations, location 1, Location Description\r\nLocations, location 2, Location Description\r\n"_s))
         << host.statuses[0].text.toStdString();
 }
 
@@ -168,9 +168,23 @@ TEST_F(RepairTest, ALongAdventureDescriptionIsListed)
     Sql(u"UPDATE adventure SET advdesc=?"_s, {u"A keeper's night. "_s.repeated(17).left(305)});
     EXPECT_EQ(run().due, QStringList{u"V-21"_s});
     ASSERT_EQ(host.statuses.size(), 1u);
-    EXPECT_TRUE(host.statuses[0].text.contains(u"7. A text longer than its field"_s)) << host.statuses[0].text.toStdString();
-    EXPECT_TRUE(host.statuses[0].text.endsWith(u"\r\nAdventure field advdesc (305 characters for 255)\r\n"_s))
+    EXPECT_TRUE(host.statuses[0].text.contains(u"7. A text longer than its box stores"_s)) << host.statuses[0].text.toStdString();
+    EXPECT_TRUE(host.statuses[0].text.endsWith(u"\r\nAdventure Settings, 'About' Settings page, Adventure Desc (305 characters for 255)\r\n"_s))
         << host.statuses[0].text.toStdString();
+}
+
+// A picture path an upgrade kept longer than its box is named where the
+// author can choose it again, not by its column.
+TEST_F(RepairTest, ALongAboutPictureIsNamedByItsBox)
+{
+    // Made in the store as an upgrade makes it: no box or reader lets it in.
+    Sql(u"UPDATE adventure SET advpicloc = ? || '.bmp'"_s, {u"C:/Pictures/"_s + QString(284, u'p')});
+    EXPECT_EQ(run().due, QStringList{u"V-21"_s});
+    ASSERT_EQ(host.statuses.size(), 1u);
+    const QString text = host.statuses[0].text;
+    EXPECT_TRUE(text.endsWith(u"\r\nAdventure Settings, Pictures page, About Picture (300 characters for 255)\r\n"_s))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"advpicloc"_s, Qt::CaseInsensitive));
 }
 
 TEST_F(RepairTest, InvalidDescriptionsAreListedInTheStatusWindow)
@@ -196,9 +210,9 @@ TEST_F(RepairTest, InvalidDescriptionsAreListedInTheStatusWindow)
         u"\r\n"
         u"For further information on the above, see the Help in Orvix.\r\n"
         u"\r\n"
-        u"Location 1 field locdesc\r\n"
-        u"Location 1 field locshortdesc\r\n"
-        u"Flag Description 60 field flgdesc\r\n"_s;
+        u"Locations, location 1, Location Description\r\n"
+        u"Locations, location 1, Short Description\r\n"
+        u"Flag Documentation, flag 60, Description\r\n"_s;
     EXPECT_EQ(host.statuses[0].text, expected);
 }
 

@@ -27,13 +27,13 @@ struct LongText
 std::vector<LongText> longTexts()
 {
     return {
-        {u"Objects", u"objdesc", u"rowid = (SELECT min(rowid) FROM Objects)", u"Object %1 field objdesc", u"objnum",
+        {u"Objects", u"objdesc", u"rowid = (SELECT min(rowid) FROM Objects)", u"Objects, object %1, Description", u"objnum",
          255, QString(251, u'o') + u'&'},
         {u"Locations", u"locshortdesc", u"rowid = (SELECT min(rowid) FROM Locations)",
-         u"Location %1 field locshortdesc", u"locnum", 255, QString(253, u'l') + u'<'},
+         u"Locations, location %1, Short Description", u"locnum", 255, QString(253, u'l') + u'<'},
         {u"Locations", u"locshortdesc", u"rowid = (SELECT max(rowid) FROM Locations)",
-         u"Location %1 field locshortdesc", u"locnum", 255, QString(249, u'm') + u"&>"_s},
-        {u"Adventure", u"author", u"1", u"Adventure field author", nullptr, 100, QString(97, u'w') + u'>'},
+         u"Locations, location %1, Short Description", u"locnum", 255, QString(249, u'm') + u"&>"_s},
+        {u"Adventure", u"author", u"1", u"Adventure Settings, 'About' Settings page, Author", nullptr, 100, QString(97, u'w') + u'>'},
     };
 }
 
@@ -100,7 +100,7 @@ protected:
         EXPECT_EQ(windows().statusShown.front().title, u"Description Errors"_s);
         for (const QString &name : names)
             EXPECT_TRUE(windows().statusShown.front().text.contains(name + u" ("_s)) << statusText().toStdString();
-        EXPECT_TRUE(windows().statusShown.front().text.contains(u"7. A text longer than its field"_s));
+        EXPECT_TRUE(windows().statusShown.front().text.contains(u"7. A text longer than its box stores"_s));
     }
 };
 
