@@ -199,6 +199,12 @@ QDateTime dateFromText(const QString &text)
     return QDateTime::fromString(t, Qt::ISODateWithMs);
 }
 
+QString FieldTooSmall(const QString &columnName, qsizetype length, int size)
+{
+    return u"The field "_s + columnName + u" is too small to accept the amount of data ("_s + QString::number(length)
+           + u" characters for "_s + QString::number(size) + u")."_s;
+}
+
 QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName, TextSize size)
 {
     const bool isNull = !value.isValid() || value.isNull();
@@ -248,9 +254,7 @@ QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const 
         const QString text = valueToText(value);
         if (size == TextSize::Binds && column.type == AdoType::VarWChar && column.size > 0
             && text.size() > column.size) {
-            throw OrvixError(u"The field "_s + columnName + u" is too small to accept the amount of data ("_s
-                             + QString::number(text.size()) + u" characters for "_s
-                             + QString::number(column.size) + u")."_s);
+            throw OrvixError(FieldTooSmall(columnName, text.size(), column.size));
         }
         return QVariant(text);
     }

@@ -57,6 +57,8 @@ std::optional<WholeRange> WholeNumberRange(AdoType type);
 // A text column's size binds text that enters the store (`Binds`); a stored
 // text an upgrade or a correction rewrites is `Carried` whole, however long.
 enum class TextSize { Binds, Carried };
+// The refusal of a text of `length` characters in a column of `size`.
+QString FieldTooSmall(const QString &columnName, qsizetype length, int size);
 QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName,
                          TextSize size = TextSize::Binds);
 

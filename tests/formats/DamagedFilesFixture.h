@@ -192,6 +192,7 @@ protected:
     static QStringList WithoutEncodingLine(QStringList lines)
     {
         lines.removeAll(formats::ProgramExportEncodingLine());
+        lines.removeAll(formats::SourceEncodingMarkLine(QStringLiteral(";")));
         return lines;
     }
 
