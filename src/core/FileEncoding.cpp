@@ -118,28 +118,31 @@ int Utf8SequenceAt(const QByteArray &bytes, qsizetype at)
     return length;
 }
 
-// Whether the UTF-8 letter of `length` bytes at `at` is one Windows-1252
-// holds (a C1 control is none): saved in UTF-8, a Windows-1252 file holds
-// only such letters, and in Windows-1252 each of them reads as two or three
-// odd characters ("Ã©"), so they are what tells a UTF-8 file.
-bool HeldByWindows1252(const QByteArray &bytes, qsizetype at, int length)
+// Whether the UTF-8 letter of `length` bytes at `at` plainly says UTF-8: a
+// letter Windows-1252 holds (a C1 control is none), or one of the Latin
+// Extended-A, Greek or Cyrillic alphabets. In Windows-1252 each reads as two
+// or three odd characters ("Ã©", "Î»"), where the Windows-1252 bytes of a
+// text that happen to form UTF-8 ("É–", C9 96) form rarer letters (ɖ).
+bool PlainlyUtf8(const QByteArray &bytes, qsizetype at, int length)
 {
     if (length == 4)
         return false;
     const QString letter = QString::fromUtf8(bytes.constData() + at, length);
     const char16_t u = letter.at(0).unicode();
+    if ((u >= 0x0100 && u <= 0x017F) || (u >= 0x0370 && u <= 0x04FF))
+        return true;
     return !(u >= 0x80 && u <= 0x9F) && ansiCode(letter.at(0)) >= 0;
 }
 
 // Where the bytes beyond ASCII from `from` on stand: the first that is no
-// part of a UTF-8 letter, the first UTF-8 letter Windows-1252 holds and the
-// first it lacks (-1 each when none).
+// part of a UTF-8 letter, the first UTF-8 letter that plainly says UTF-8
+// and the first that does not (-1 each when none).
 struct Utf8Survey
 {
     qsizetype firstFault = -1;
-    qsizetype firstHeld = -1;
-    qsizetype firstLacked = -1;
-    bool beyondAscii() const { return firstFault >= 0 || firstHeld >= 0 || firstLacked >= 0; }
+    qsizetype firstPlain = -1;
+    qsizetype firstOdd = -1;
+    bool beyondAscii() const { return firstFault >= 0 || firstPlain >= 0 || firstOdd >= 0; }
 };
 
 Utf8Survey SurveyUtf8(const QByteArray &bytes, qsizetype from)
@@ -157,7 +160,7 @@ Utf8Survey SurveyUtf8(const QByteArray &bytes, qsizetype from)
             ++i;
             continue;
         }
-        qsizetype &first = HeldByWindows1252(bytes, i, length) ? survey.firstHeld : survey.firstLacked;
+        qsizetype &first = PlainlyUtf8(bytes, i, length) ? survey.firstPlain : survey.firstOdd;
         if (first < 0)
             first = i;
         i += length;
@@ -223,14 +226,14 @@ EncodingChoice NamedUtf8(const QByteArray &bytes, const Utf8Survey &survey, cons
 
 EncodingChoice NamedWindows1252(const QByteArray &bytes, const Utf8Survey &survey, const EncodingMark &mark)
 {
-    // Saved again in UTF-8, the file holds UTF-8 letters of Windows-1252 alone.
-    if (survey.firstFault < 0 && survey.firstHeld >= 0) {
+    // Saved again in UTF-8, the file holds UTF-8 letters alone.
+    if (survey.firstFault < 0 && survey.firstPlain >= 0) {
         const QString markLine = u"line "_s + QString::number(mark.line);
-        return Refused(LineOfByte(bytes, survey.firstHeld),
-                       u"the line holds \""_s + WordAround(bytes, survey.firstHeld, false) + u"\" in "_s
+        return Refused(LineOfByte(bytes, survey.firstPlain),
+                       u"the line holds \""_s + WordAround(bytes, survey.firstPlain, false) + u"\" in "_s
                            + Windows1252Name() + u", which "_s + markLine
                            + u" names as the file's encoding, yet its letters are UTF-8 (\""_s
-                           + WordAround(bytes, survey.firstHeld, true) + u"\"): the file was saved again in UTF-8; save it in "_s
+                           + WordAround(bytes, survey.firstPlain, true) + u"\"): the file was saved again in UTF-8; save it in "_s
                            + Windows1252Name() + u", or remove "_s + markLine + u" to have it read as UTF-8."_s);
     }
     EncodingChoice choice;
@@ -243,27 +246,27 @@ EncodingChoice NamedWindows1252(const QByteArray &bytes, const Utf8Survey &surve
 EncodingChoice Unnamed(const QByteArray &bytes, const Utf8Survey &survey)
 {
     EncodingChoice choice;
-    if (survey.firstHeld >= 0 && survey.firstFault >= 0)
+    if (survey.firstPlain >= 0 && survey.firstFault >= 0)
         return Refused(LineOfByte(bytes, survey.firstFault),
                        u"the line holds the byte "_s + ByteName(bytes, survey.firstFault)
                            + u", which is not UTF-8, though the file's other letters beyond ASCII are UTF-8 ("_s
-                           + LineName(bytes, survey.firstHeld) + u": \""_s + WordAround(bytes, survey.firstHeld, true)
+                           + LineName(bytes, survey.firstPlain) + u": \""_s + WordAround(bytes, survey.firstPlain, true)
                            + u"\")"_s + TwoEncodings());
-    if (survey.firstHeld >= 0) {
+    if (survey.firstPlain >= 0) {
         choice.utf8 = true;
-        choice.reading = u"is read as UTF-8 text. Its bytes beyond ASCII are all UTF-8, and form letters of "_s
-                         + Windows1252Name() + u" (the first at "_s + LineName(bytes, survey.firstHeld) + u": \""_s
-                         + WordAround(bytes, survey.firstHeld, true) + u"\")."_s;
+        choice.reading = u"is read as UTF-8 text. Its bytes beyond ASCII are all UTF-8, and form letters (the "_s
+                         u"first at "_s + LineName(bytes, survey.firstPlain) + u": \""_s
+                         + WordAround(bytes, survey.firstPlain, true) + u"\")."_s;
     } else if (survey.firstFault >= 0) {
         choice.reading = u"is read as Windows-1252 text. Its bytes beyond ASCII are not all UTF-8 ("_s
                          + LineName(bytes, survey.firstFault) + u" holds the byte "_s
                          + ByteName(bytes, survey.firstFault) + u")."_s;
-    } else if (survey.firstLacked >= 0) {
+    } else if (survey.firstOdd >= 0) {
         choice.reading = u"is read as Windows-1252 text. Its bytes beyond ASCII would also read as UTF-8, but only "_s
-                         u"as letters Windows-1252 lacks ("_s
-                         + LineName(bytes, survey.firstLacked) + u": \""_s
-                         + WordAround(bytes, survey.firstLacked, false) + u"\" would read \""_s
-                         + WordAround(bytes, survey.firstLacked, true)
+                         u"as odd letters ("_s
+                         + LineName(bytes, survey.firstOdd) + u": \""_s
+                         + WordAround(bytes, survey.firstOdd, false) + u"\" would read \""_s
+                         + WordAround(bytes, survey.firstOdd, true)
                          + u"\"); a file in UTF-8 is read so when it starts with the UTF-8 byte-order mark."_s;
     }
     return choice;

@@ -53,13 +53,14 @@ struct EncodingChoice
 // The one rule every reader takes a file by:
 // - a UTF-8 byte-order mark, or a mark naming UTF-8: UTF-8, and a byte that
 //   is not UTF-8 refuses the file naming the mark;
-// - a mark naming Windows-1252: Windows-1252, but a file whose letters
-//   beyond ASCII are all UTF-8 letters of Windows-1252 (what saving such a
+// - a mark naming Windows-1252: Windows-1252, but a file whose bytes
+//   beyond ASCII are all UTF-8 and plainly so (below; what saving such a
 //   file again in UTF-8 makes) is refused naming the mark and that line;
 // - no mark: UTF-8 when its bytes beyond ASCII are all UTF-8 and one of
-//   them is a letter Windows-1252 holds (é, ß, €: in Windows-1252 such a
-//   letter is two or three odd characters, "Ã©"), else Windows-1252; a file
-//   with such UTF-8 letters and a byte that is not UTF-8 is in two
+//   them plainly so: a letter Windows-1252 holds or one of the Latin
+//   Extended-A, Greek or Cyrillic alphabets (é, €, ł, λ; in Windows-1252
+//   such a letter is two or three odd characters, "Ã©"), else Windows-1252;
+//   a file with such UTF-8 letters and a byte that is not UTF-8 is in two
 //   encodings and refused naming a line of each.
 // A UTF-16 byte-order mark, or a mark naming any other encoding, refuses.
 EncodingChoice ChooseEncoding(const QByteArray &bytes, const std::optional<EncodingMark> &mark);

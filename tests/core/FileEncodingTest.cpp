@@ -28,13 +28,14 @@ TEST(FileEncoding, AFileIsReadByWhatItSaysThenByOneRule)
         {"a byte not UTF-8", "caf\xE9\r\n", std::nullopt, 0, 0, u"line 1 holds the byte 0xE9"},
         {"UTF-8 letters of Windows-1252", "B\xC3\xA4" "ckerei \xE2\x80\x93 \xC5\x82\r\n", std::nullopt, 1, 0,
          u"the first at line 1"},
+        {"Greek letters in UTF-8", "\xCE\x9B\xCE\xA5\xCE\xA1\xCE\x91\r\n", std::nullopt, 1, 0, u"\u039b\u03a5\u03a1\u0391"},
         {"two encodings", "B\xC3\xA4" "ckerei\r\ncaf\xE9\r\n", std::nullopt, -1, 2,
          u"the byte 0xE9, which is not UTF-8, though the file's other letters beyond ASCII are UTF-8 (line 1: "
          u"\"B\u00e4ckerei\")"},
         {"the byte-order mark", "\xEF\xBB\xBF" "CAF\xC9\x96" "BAR\r\n", std::nullopt, 1, 0, u"byte-order mark"},
         {"a byte not UTF-8 after the mark", "\xEF\xBB\xBF" "x\r\ncaf\xE9\r\n", std::nullopt, -1, 2,
          u"though the file starts with the UTF-8 byte-order mark"},
-        {"named Windows-1252", "x\r\n; mark\r\nB\xC3\xA4" "cker CAF\xC9\x96" "BAR\r\n", windows, 0, 0,
+        {"named Windows-1252", "x\r\n; mark\r\nCAF\xC9\x96" "BAR\r\n", windows, 0, 0,
          u"Its line 2 names that encoding."},
         {"named Windows-1252, saved in UTF-8", "x\r\n; mark\r\nok\r\nB\xC3\xA4" "ckerei\r\n", windows, -1, 4,
          u"the line holds \"B\u00c3\u00a4ckerei\" in Windows-1252, which line 2 names as the file's encoding, yet "
