@@ -25,6 +25,15 @@ QString TextPlace(const QString &table, const QString &column, const QString &ki
     return kind + (entry.isEmpty() ? QString() : u' ' + entry) + u" field "_s + column.toLower();
 }
 
+QString TooLongForColumn(core::Connection &db, const QString &table, const QString &column, const QString &text)
+{
+    const std::optional<core::ColumnInfo> info = db.column(table, column);
+    if (!info)
+        return QString();
+    const int size = LongestText(table, info->name, info->type);
+    return size > 0 && text.size() > size ? core::FieldTooSmall(info->name, text.size(), size) : QString();
+}
+
 std::vector<OverlongText> OverlongTexts(core::Connection &db)
 {
     std::vector<OverlongText> found;

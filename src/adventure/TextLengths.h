@@ -25,6 +25,12 @@ inline constexpr int LongestAdventureDescription = 255;
 // defined size, the description's for the adventure's; 0 when none binds.
 int LongestText(QStringView table, QStringView column, const core::ColumnType &type);
 
+// Why `text` cannot enter `column` of `table` of `db`: it is longer than
+// the column keeps ("The field objdesc is too small to accept the amount of
+// data (300 characters for 255)."); empty when it fits. A reader asks it
+// where a text enters, so the refusal names the text's own line.
+QString TooLongForColumn(core::Connection &db, const QString &table, const QString &column, const QString &text);
+
 // A stored text longer than that.
 struct OverlongText
 {

@@ -200,6 +200,12 @@ QDateTime dateFromText(const QString &text)
     return QDateTime::fromString(t, Qt::ISODateWithMs);
 }
 
+QString FieldTooSmall(const QString &columnName, qsizetype length, int size)
+{
+    return u"The field "_s + columnName + u" is too small to accept the amount of data ("_s + QString::number(length)
+           + u" characters for "_s + QString::number(size) + u")."_s;
+}
+
 QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName, TextSize size,
                          const QString &table)
 {

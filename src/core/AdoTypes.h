@@ -58,6 +58,8 @@ std::optional<WholeRange> WholeNumberRange(AdoType type);
 // text an upgrade or a correction rewrites is `Carried` whole, however long.
 // A text too long for a column of `table` a box shows names the box.
 enum class TextSize { Binds, Carried };
+// The refusal of a text of `length` characters in a column of `size`.
+QString FieldTooSmall(const QString &columnName, qsizetype length, int size);
 QVariant coerceForColumn(const QVariant &value, const ColumnType &column, const QString &columnName,
                          TextSize size = TextSize::Binds, const QString &table = QString());
 

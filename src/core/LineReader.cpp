@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 #include "CoreState.h"
 #include "Error.h"
+#include "FileEncoding.h"
 #include "Routines.h"
 
 #include <QCoreApplication>
@@ -45,107 +46,10 @@ std::shared_ptr<TextLineStream> TextLineStream::openText(const QString &path, QS
 }
 
 std::shared_ptr<TextLineStream> TextLineStream::openText(const QString &path, QString *error, int *faultLine,
-                                                         const EncodingNamed &namesWindows1252)
+                                                         const EncodingMarkFinder &findMark)
 {
-    return openFile(path, error, faultLine, LargestTextFile, true, namesWindows1252);
+    return openFile(path, error, faultLine, LargestTextFile, true, findMark);
 }
-
-namespace {
-
-// The length of the UTF-8 sequence at `at` (2 to 4), or 0 when the bytes
-// there are none: a stray continuation byte, a lead byte cut short, an
-// overlong form, a surrogate or a code point past U+10FFFF.
-int Utf8SequenceAt(const QByteArray &bytes, qsizetype at)
-{
-    const auto byte = [&](qsizetype i) { return i < bytes.size() ? uchar(bytes.at(i)) : 0; };
-    const uchar lead = byte(at);
-    int length = 0;
-    uchar low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (int k = 2; k < length; ++k)
-        if (byte(at + k) < 0x80 || byte(at + k) > 0xBF)
-            return 0;
-    return length;
-}
-
-// What the bytes beyond ASCII from `from` on are: how many make whole UTF-8
-// letters, and where the first that does not stands (-1 when none).
-struct Utf8Survey
-{
-    qsizetype letters = 0;
-    qsizetype firstFault = -1;
-};
-
-Utf8Survey SurveyUtf8(const QByteArray &bytes, qsizetype from)
-{
-    Utf8Survey survey;
-    for (qsizetype i = from; i < bytes.size();) {
-        if (uchar(bytes.at(i)) < 0x80) {
-            ++i;
-            continue;
-        }
-        const int length = Utf8SequenceAt(bytes, i);
-        if (length == 0) {
-            if (survey.firstFault < 0)
-                survey.firstFault = i;
-            ++i;
-            continue;
-        }
-        survey.letters += 1;
-        i += length;
-    }
-    return survey;
-}
-
-// The 1-based line of the byte at `at`: CR LF, LF and a lone CR end a line.
-int LineOfByte(const QByteArray &bytes, qsizetype at)
-{
-    int line = 1;
-    for (qsizetype i = 0; i < at; ++i) {
-        const char ch = bytes.at(i);
-        if (ch == '\n' || (ch == '\r' && (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n')))
-            ++line;
-    }
-    return line;
-}
-
-// Empty when the file holds one encoding; otherwise why it cannot be read,
-// naming the first line that breaks the encoding the rest of it holds. A
-// byte-order mark says UTF-8, and so do letters that decode as UTF-8: a byte
-// that is not UTF-8 beside either is a file in two encodings, and reading it
-// as either would garble the other's letters.
-QString TwoEncodingsRefusal(const QByteArray &bytes, const Utf8Survey &survey, bool bom, const QString &path,
-                            int *faultLine)
-{
-    if (survey.firstFault < 0 || (!bom && survey.letters == 0))
-        return QString();
-    const int line = LineOfByte(bytes, survey.firstFault);
-    if (faultLine)
-        *faultLine = line;
-    const QString byte = u"0x"_s + QString::number(uchar(bytes.at(survey.firstFault)), 16).toUpper();
-    const QString where = faultLine ? u"the line"_s : u"Line "_s + QString::number(line) + u" of "_s + path;
-    return where + u" holds the byte "_s + byte
-           + u", which is not UTF-8, though "_s
-           + (bom ? u"the file starts with the UTF-8 byte-order mark"_s
-                  : u"the file's other letters beyond ASCII are UTF-8"_s)
-           + u": a file in two encodings cannot be read without garbling one of them."_s;
-}
-
-} // namespace
 
 namespace {
 
@@ -192,32 +96,36 @@ qsizetype LineEndIn(const Data &data, qsizetype start)
 
 std::shared_ptr<TextLineStream> TextLineStream::openFile(const QString &path, QString *error, int *longLine,
                                                          qint64 largest, bool detectUtf8,
-                                                         const EncodingNamed &namesWindows1252)
+                                                         const EncodingMarkFinder &findMark)
 {
     FileIdentity identity;
     std::optional<QByteArray> bytes = ReadBoundedFile(path, largest, error, &identity);
     if (!bytes)
         return nullptr;
     const bool bom = bytes->startsWith("\xEF\xBB\xBF");
-    bool utf8 = bom;
-    // The file's own word on its encoding comes before any guess from its bytes.
-    if (detectUtf8 && !bom && namesWindows1252 && namesWindows1252(*bytes))
-        detectUtf8 = false;
+    EncodingChoice choice;
+    choice.utf8 = bom;
     if (detectUtf8) {
-        const Utf8Survey survey = SurveyUtf8(*bytes, bom ? 3 : 0);
-        if (const QString refusal = TwoEncodingsRefusal(*bytes, survey, bom, path, longLine); !refusal.isEmpty()) {
+        // The file's own word on its encoding comes before any look at its letters.
+        choice = ChooseEncoding(*bytes, findMark ? findMark(*bytes) : std::nullopt);
+        if (!choice.refusal.isEmpty()) {
             if (error)
-                *error = refusal;
+                *error = longLine ? choice.refusal
+                                  : u"Line "_s + QString::number(choice.faultLine) + u" of "_s + path + u": "_s
+                                        + choice.refusal;
+            if (longLine)
+                *longLine = choice.faultLine;
             return nullptr;
         }
-        utf8 = bom || survey.letters > 0;
     }
+    const bool utf8 = choice.utf8;
     auto stream = std::make_shared<TextLineStream>();
     stream->m_starts = LineStarts(*bytes, bom ? 3 : 0);
     stream->m_sinceYield.start();
     stream->m_path = path;
     stream->m_identity = identity;
     stream->m_utf8 = utf8;
+    stream->m_reading = choice.reading;
     stream->m_endsMidLine = !bytes->isEmpty() && !bytes->endsWith('\n') && !bytes->endsWith('\r');
     stream->m_bytes = std::move(*bytes);
     bytes.reset();

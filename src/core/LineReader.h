@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundedFile.h"
+#include "FileEncoding.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -25,24 +26,16 @@ public:
     // number, and *error says what is wrong with it without naming it).
     static std::shared_ptr<TextLineStream> open(const QString &path, QString *error = nullptr,
                                                 int *longLine = nullptr, qint64 largest = LargestTextFile);
-    // The same, but a file that is valid UTF-8 and holds characters beyond
-    // ASCII is decoded as UTF-8 too (usedUtf8() then tells so): a source
-    // written by a modern editor keeps its accented letters. A file in two
-    // encodings (a byte that is not UTF-8 after a UTF-8 byte-order mark or
-    // beside UTF-8 letters) is refused; *faultLine, when given, is then the
-    // 1-based line of that byte, or of a line too long, and *error says what
-    // is wrong with the line without naming it.
+    // The same, but the file is read by the one rule of every reader
+    // (ChooseEncoding, FileEncoding.h): by the UTF-8 byte-order mark or the
+    // line `findMark` finds naming the file's encoding, else by its letters.
+    // A file that cannot be read so is refused; *faultLine, when given, is
+    // then the 1-based line at fault (or of a line too long), and *error
+    // says what is wrong with the line without naming it.
     static std::shared_ptr<TextLineStream> openText(const QString &path, QString *error = nullptr,
                                                     int *faultLine = nullptr);
-    // The same for a format that may name its file's encoding in the file:
-    // `namesWindows1252` is given the file's bytes, and where it finds them
-    // naming Windows-1252 the file is decoded so whatever its bytes (text
-    // whose Windows-1252 bytes also form UTF-8 keeps its letters). A file
-    // with a UTF-8 byte-order mark, or one that names nothing, is read as
-    // openText reads it.
-    using EncodingNamed = std::function<bool(const QByteArray &bytes)>;
     static std::shared_ptr<TextLineStream> openText(const QString &path, QString *error, int *faultLine,
-                                                    const EncodingNamed &namesWindows1252);
+                                                    const EncodingMarkFinder &findMark);
     // A stream over text already in memory (line ends as above).
     static std::shared_ptr<TextLineStream> fromText(const QString &text);
 
@@ -66,6 +59,9 @@ public:
     const QString &path() const { return m_path; }
     // The file was decoded as UTF-8 (byte-order mark, or openText's choice).
     bool usedUtf8() const { return m_utf8; }
+    // What the status says of openText's reading after the file's name
+    // ("is read as UTF-8 text. ..."); empty when the file is ASCII alone.
+    const QString &encodingReading() const { return m_reading; }
     // The last line has no line end: the file may have been cut off.
     bool endsMidLine() const { return m_endsMidLine; }
     // The 1-based number of the first line holding `ch`, 0 when none does.
@@ -87,7 +83,7 @@ public:
 private:
     static std::shared_ptr<TextLineStream> openFile(const QString &path, QString *error, int *longLine,
                                                     qint64 largest, bool detectUtf8,
-                                                    const EncodingNamed &namesWindows1252 = {});
+                                                    const EncodingMarkFinder &findMark = {});
     // Where line `index` (0 first) ends: at its line end or the data's end.
     qsizetype lineEnd(qsizetype index) const;
     QString line(qsizetype index) const;
@@ -96,6 +92,7 @@ private:
     QString m_path;
     FileIdentity m_identity; // the file the bytes were read from
     bool m_utf8 = false;
+    QString m_reading;
     bool m_endsMidLine = false;
     // The file's bytes, or the text of a stream over text, held once with
     // where each line starts: a line is decoded as it is read, so a large

@@ -157,16 +157,34 @@ bool WriteExportFile(const QString &targetPath, const std::function<ExportFileWr
 }
 
 std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error, int *faultLine,
-                                                     const std::function<bool(const QByteArray &)> &namesWindows1252)
+                                                     const core::EncodingMarkFinder &findMark)
 {
     *faultLine = 0;
-    return core::TextLineStream::openText(path, error, faultLine, namesWindows1252);
+    return core::TextLineStream::openText(path, error, faultLine, findMark);
 }
 
 void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream)
 {
-    if (stream.usedUtf8())
-        reporter.addToStatusCR(QFileInfo(stream.path()).fileName() + u" is read as UTF-8 text."_s);
+    if (!stream.encodingReading().isEmpty())
+        reporter.addToStatusCR(QFileInfo(stream.path()).fileName() + u' ' + stream.encodingReading());
+}
+
+QString SourceEncodingMarkLine(const QString &comment)
+{
+    // The writers write Windows-1252 alone (EncodedLines).
+    return core::EncodingMarkLine(comment, core::Windows1252Name());
+}
+
+core::EncodingMarkFinder SourceEncodingMark(const QString &comment)
+{
+    return core::CommentedEncodingMark(comment, [](QByteArrayView line) { return line.startsWith('/'); });
+}
+
+core::EncodingMarkFinder ExtractEncodingMark()
+{
+    return core::CommentedEncodingMark(u";"_s, [](QByteArrayView line) {
+        return line.startsWith("General data") || line.startsWith('-');
+    });
 }
 
 void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLosses &losses)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -139,20 +141,25 @@ struct FiveLetterWordLosses
 };
 void ReportFiveLetterWordLosses(ImportReporter &reporter, const FiveLetterWordLosses &losses);
 
-// The one rule every reader opens its file by: a file that is valid UTF-8
-// and holds letters beyond ASCII is UTF-8 (no byte-order mark needed),
-// anything else the single-byte code page; a file in two encodings (a byte
-// that is not UTF-8 after a UTF-8 byte-order mark or beside UTF-8 letters)
-// is refused naming its first such line, and so is a line longer than
-// core::LongestTextLine. nullptr and *error when the file cannot be read;
-// when a line is at fault, *faultLine is its number (else 0) and *error
-// says what is wrong with it ("the line is longer than ...") for the
-// reader to name at its place.
-// `namesWindows1252`, when given, is the format's look at the file's bytes
-// for the line where it names its encoding (TextLineStream::openText).
+// The one rule every reader opens its file by (core::ChooseEncoding): the
+// UTF-8 byte-order mark or the line `findMark` finds naming the file's
+// encoding, else its letters; a file that cannot be read so is refused
+// naming its line, and so is a line longer than core::LongestTextLine.
+// nullptr and *error when the file cannot be read; when a line is at fault,
+// *faultLine is its number (else 0) and *error says what is wrong with it
+// ("the line is longer than ...") for the reader to name at its place.
 std::shared_ptr<core::TextLineStream> OpenImportFile(const QString &path, QString *error, int *faultLine,
-                                                     const std::function<bool(const QByteArray &)> &namesWindows1252 = {});
-// The status line that says a file was read as UTF-8, when it was.
+                                                     const core::EncodingMarkFinder &findMark = {});
+// The status line that says which reading a file was read by, when the
+// file holds letters beyond ASCII.
 void NoteEncoding(ImportReporter &reporter, const core::TextLineStream &stream);
+
+// The line of a PC Orv or ACE source (comments begin with `comment`) or an
+// Orv extract (comment ";") that names its encoding, and its finder among
+// the lines before the first section (the first line beginning "/" in a
+// source, "General data" or a line of dashes in an extract).
+QString SourceEncodingMarkLine(const QString &comment);
+core::EncodingMarkFinder SourceEncodingMark(const QString &comment);
+core::EncodingMarkFinder ExtractEncodingMark();
 
 } // namespace orvix::formats

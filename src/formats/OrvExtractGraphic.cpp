@@ -195,7 +195,8 @@ bool LoadOrvExtractGraphics(const QString &sourcePath, const QList<int> &sourceR
         return false;
     }
     int faultLine = 0;
-    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &message, &faultLine);
+    auto stream =
+        OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &message, &faultLine, ExtractEncodingMark());
     if (faultLine > 0)
         message = u"Line "_s + QString::number(faultLine) + u": "_s + message;
     if (!stream)

@@ -358,7 +358,7 @@ ImportResult ImportOrvExtract(const QString &sourcePath, const QString &targetDa
     };
     QString error;
     int faultLine = 0;
-    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine);
+    auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine, ExtractEncodingMark());
     if (!stream)
         return failed(faultLine > 0 ? u"Line "_s + QString::number(faultLine) + u": "_s + error
                                     : u"Cannot read "_s + sourcePath + u": "_s + error);

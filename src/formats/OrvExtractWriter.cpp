@@ -715,7 +715,8 @@ namespace {
 void WriteSections(Writer &w, const QString &databaseFileName, const QString &version, int level)
 {
     w.lines << QString() << u"ORV Database : "_s + databaseFileName << QString()
-            << u"Extracted in Dirodi format by Orvix Extract Version "_s + version << extract::ExtractEndMarkPromise();
+            << u"Extracted in Dirodi format by Orvix Extract Version "_s + version << extract::ExtractEndMarkPromise()
+            << SourceEncodingMarkLine(u";"_s);
     w.generalData();
     w.separator();
     w.vocabulary();

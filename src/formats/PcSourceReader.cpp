@@ -267,7 +267,7 @@ void SourceReader::link(QString &line)
         fail(u"ERROR: linked file not allowed: "_s + core::QuotedStart(name));
     QString error;
     int faultLine = 0;
-    auto next = OpenImportFile(info.absoluteFilePath(), &error, &faultLine);
+    auto next = OpenImportFile(info.absoluteFilePath(), &error, &faultLine, SourceEncodingMark(m_comment));
     if (faultLine > 0)
         throw ReadFailure{info.fileName() + u" line "_s + QString::number(faultLine) + u": "_s + error};
     if (!next)
@@ -353,7 +353,7 @@ ImportResult ImportPcSource(const QString &sourcePath, const QString &targetData
     const QString absolute = QFileInfo(sourcePath).absoluteFilePath();
     QString error;
     int faultLine = 0;
-    auto stream = OpenImportFile(absolute, &error, &faultLine);
+    auto stream = OpenImportFile(absolute, &error, &faultLine, SourceEncodingMark(ace ? u"#"_s : u";"_s));
     if (!stream)
         return failed(faultLine > 0 ? QFileInfo(absolute).fileName() + u" line "_s + QString::number(faultLine)
                                           + u": "_s + error

@@ -4,6 +4,7 @@
 #include "PcSourceReading.h"
 
 #include "adventure/StoredText.h"
+#include "adventure/TextLengths.h"
 #include "core/Database.h"
 #include "core/Markup.h"
 #include "core/Routines.h"
@@ -166,6 +167,13 @@ void SourceReader::storeText()
         m_aceTags = AceTagTable::OfOpenAdventure();
     const QString text = PcSourceText(m_entryLines, m_ace, m_ace ? &*m_aceTags : nullptr);
     const int n = m_entryNumber;
+    // A text its column cannot keep is refused at its own first line, not
+    // at the line after it, and never stored longer than its column.
+    if (const QString problem = adventure::TooLongForColumn(AdventureConnection(), t.table, t.field, text);
+        !problem.isEmpty())
+        throw ReadFailure{m_entryFile + u" line "_s + QString::number(m_entryLine + 1) + u": "_s
+                          + verify::QuotingLine(m_textType + u" "_s + QString::number(n) + u": "_s + problem,
+                                                m_entryLines.value(0).trimmed())};
     noteRow(t.table, m_textType, n, m_entryPlace);
     m_lines.noteRow(t.table, n, m_entryLine, m_entryFileId);
     for (qsizetype k = 0; k < m_entryLines.size(); ++k)

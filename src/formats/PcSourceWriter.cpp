@@ -6,6 +6,7 @@
 #include "PcSource.h"
 #include "PcSourceNotation.h"
 #include "PcSourceWords.h"
+#include "ImportReporter.h"
 
 #include "adventure/CondActLookup.h"
 #include "adventure/CondActText.h"
@@ -296,7 +297,7 @@ EncodedLines Writer::run()
                    + db.scalar(u"SELECT SysExportVersion FROM System LIMIT 1"_s).toString()
             << u"; This is an export of Orvix DataBase "_s + QFileInfo(core::databaseState().DatabasePath).fileName()
             << u"; Adventure Name: "_s + db.scalar(u"SELECT advname FROM Adventure LIMIT 1"_s).toString()
-            << pcsource::EndMarkPromise(u";"_s)
+            << pcsource::EndMarkPromise(u";"_s) << SourceEncodingMarkLine(u";"_s)
             << u"/CTL"_s << u"_ ; Null word character is an underline"_s;
     QString objectOrder = core::databaseState().ObjectsOrder;
     if (!core::IsValidSortOrder(u"Objects"_s, objectOrder))

@@ -7,6 +7,8 @@
 #include "FileFormat.h"
 #include "OrvExtract.h"
 
+#include "core/FileEncoding.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,15 +30,16 @@ const QString &ProgramExportEndMarkPromise();
 
 // The line after the end mark's promise that names the file's encoding,
 // "0|encoding|Windows-1252": the file is read in it whatever its letters
-// (a text whose Windows-1252 bytes also form UTF-8 keeps its letters). A
-// file without it, written before, is read as every import file is (as
-// UTF-8 when it is valid UTF-8 with letters beyond ASCII).
+// (a text whose Windows-1252 bytes also form UTF-8 keeps its letters), but
+// one whose letters are all UTF-8 was saved again so and is refused. A file
+// without it, written before, is read as every import file is.
 const QString &ProgramExportEncodingLine();
-// Whether the header lines of an export file's bytes (the lines after the
-// version that begin "0|", within its first ProgramExportHeaderLines lines)
-// hold the encoding line.
+// The encoding line among the header lines of an export file's bytes (the
+// lines after the version that begin "0|", within its first
+// ProgramExportHeaderLines lines), when it names Windows-1252: the file's
+// mark of its encoding (core::ChooseEncoding).
 inline constexpr int ProgramExportHeaderLines = 8;
-bool ProgramExportNamesWindows1252(const QByteArray &bytes);
+std::optional<core::EncodingMark> ProgramExportEncodingMark(const QByteArray &bytes);
 // Why an encoding line read as line `lineNumber` (INT_MAX: after the data
 // began) of a file decoded as UTF-8 or not cannot stand: another encoding,
 // a place the encoding was not chosen by, or a UTF-8 byte-order mark above

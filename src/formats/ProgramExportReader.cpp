@@ -676,7 +676,7 @@ ImportResult ImportProgramFile(const QString &sourcePath, const QString &targetD
     QString error;
     int faultLine = 0;
     auto stream = OpenImportFile(QFileInfo(sourcePath).absoluteFilePath(), &error, &faultLine,
-                                 &ProgramExportNamesWindows1252);
+                                 &ProgramExportEncodingMark);
     if (!stream)
         return failed(faultLine > 0 ? u"Line "_s + QString::number(faultLine) + u": "_s + error
                                     : u"Cannot read "_s + sourcePath + u": "_s + error);

@@ -70,7 +70,7 @@ const QString &ProgramExportEncodingLine()
     return line;
 }
 
-bool ProgramExportNamesWindows1252(const QByteArray &bytes)
+std::optional<core::EncodingMark> ProgramExportEncodingMark(const QByteArray &bytes)
 {
     // Only the first lines are looked at: the version, then the header
     // lines, each "0|" and ASCII, so what they say reads the same in any
@@ -84,12 +84,12 @@ bool ProgramExportNamesWindows1252(const QByteArray &bytes)
         const QByteArrayView text(bytes.constData() + start, end - start);
         // An empty line is passed over, as the reader passes over it.
         if (line > 0 && !text.isEmpty() && !text.startsWith("0|"))
-            return false;
+            return std::nullopt;
         if (line > 0 && text.size() == wanted.size() && text.toByteArray().toLower() == wanted)
-            return true;
+            return core::EncodingMark{line + 1, core::Windows1252Name()};
         start = end + (end + 1 < bytes.size() && bytes.at(end) == '\r' && bytes.at(end + 1) == '\n' ? 2 : 1);
     }
-    return false;
+    return std::nullopt;
 }
 
 QString ProgramExportEncodingProblem(const QString &line, int lineNumber, bool readAsUtf8)

@@ -9,6 +9,7 @@
 #include "adventure/EntryNumbers.h"
 #include "adventure/LaidOutBreaks.h"
 #include "adventure/StoredText.h"
+#include "adventure/TextLengths.h"
 #include "adventure/Words.h"
 #include "core/Error.h"
 #include "core/CoreState.h"
@@ -295,6 +296,20 @@ void BrennListingReader::takeTextHeader(TextKind kind, TextSection &section, con
     section.text.clear();
 }
 
+namespace {
+
+// The table and column a kind of text is stored in.
+const std::pair<QString, QString> &TextColumnOf(int kind)
+{
+    static const std::pair<QString, QString> columns[] = {{u"Objects"_s, u"objdesc"_s},
+                                                          {u"Locations"_s, u"locdesc"_s},
+                                                          {u"Messages"_s, u"msgmsg"_s},
+                                                          {u"SystemMessages"_s, u"smsgmsg"_s}};
+    return columns[kind];
+}
+
+} // namespace
+
 void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
 {
     if (!section.hasText)
@@ -316,6 +331,12 @@ void BrennListingReader::writeTextEntry(TextKind kind, TextSection &section)
     ReadListingText read = ReadBrennText(gathered, m_version, !kept, *m_programTags);
     noteTextTags(kind, section, read.tags);
     const QString text = stored(read.stored);
+    // A text its column cannot keep is refused at its own first line, not
+    // at the header of the entry after it.
+    const auto &[table, column] = TextColumnOf(int(kind));
+    if (const QString problem = adventure::TooLongForColumn(db, table, column, text); !problem.isEmpty())
+        throw ListingFault(section.textLines.empty() ? section.headerLine : section.textLines.front(),
+                           RuleOf(int(kind)).label + u' ' + QString::number(section.number) + u": "_s + problem);
     // The breaks the layout made are known here alone: recorded with the
     // text, so that its words can be joined again where it is written.
     static const int slots[] = {core::Slot::Objects, core::Slot::Locations, core::Slot::Messages,
@@ -373,10 +394,7 @@ void BrennListingReader::checkTextTags()
 
 void BrennListingReader::noteTextLines(TextKind kind, const TextSection &section)
 {
-    static const std::pair<const char16_t *, const char16_t *> tables[] = {
-        {u"Objects", u"objdesc"}, {u"Locations", u"locdesc"}, {u"Messages", u"msgmsg"}, {u"SystemMessages", u"smsgmsg"}};
-    const QString table = QString::fromUtf16(tables[int(kind)].first);
-    const QString column = QString::fromUtf16(tables[int(kind)].second);
+    const auto &[table, column] = TextColumnOf(int(kind));
     m_lines.noteRow(table, section.number, section.headerLine);
     for (const int number : section.textLines)
         m_lines.note(table, section.number, column, -1, number);

@@ -160,8 +160,8 @@ std::optional<ImportResult> ImportRun::checkSource()
     }
     QString error;
     int faultLine = 0;
-    // The one rule of every reader: UTF-8 without a mark is UTF-8, and a
-    // file in two encodings is refused at its first line that breaks it.
+    // The one rule of every reader (core::ChooseEncoding); a listing names
+    // no encoding but by the UTF-8 byte-order mark.
     m_stream = core::TextLineStream::openText(QFileInfo(m_listingPath).absoluteFilePath(), &error, &faultLine);
     if (faultLine > 0) {
         const QString message = u"Line "_s + QString::number(faultLine) + u": "_s + error;
@@ -210,8 +210,8 @@ void ImportRun::buildAndRead(const QString &workPath)
         throw ListingFault(0, u"The new database could not be made: "_s + error);
     m_reporter.AddToStatus(u"Loading UnBrenned source "_s + m_listingPath + u"\r\n"_s);
     m_reporter.AddToStatus(u"Look for a User Flag Analysis at end of Status"_s u"\r\n"_s);
-    if (m_stream->usedUtf8())
-        m_reporter.AddToStatusCR(QFileInfo(m_listingPath).fileName() + u" is read as UTF-8 text."_s);
+    if (!m_stream->encodingReading().isEmpty())
+        m_reporter.AddToStatusCR(QFileInfo(m_listingPath).fileName() + u' ' + m_stream->encodingReading());
     {
         core::Connection &db = core::AdventureConnection();
         core::Connection::Transaction transaction(db);

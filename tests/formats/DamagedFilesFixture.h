@@ -212,8 +212,14 @@ protected:
     // without that line): read as any import file is, UTF-8 where it is.
     static QStringList WithoutEncodingLine(QStringList lines)
     {
-        lines.removeAll(formats::ProgramExportEncodingLine());
+        lines.removeIf(IsEncodingLine);
         return lines;
+    }
+    // A line that names the file's encoding, as a writer writes it.
+    static bool IsEncodingLine(const QString &line)
+    {
+        return line == formats::ProgramExportEncodingLine() || line == formats::SourceEncodingMarkLine(u";"_s)
+               || line == formats::SourceEncodingMarkLine(u"#"_s);
     }
 
     void reopen()
@@ -232,9 +238,14 @@ protected:
         // encoding (its line left empty, so the lines keep their numbers).
         bool lossless = false;
         const QByteArray cp1252 = core::toCp1252(text, &lossless);
-        const bool named = lossless && lines.contains(formats::ProgramExportEncodingLine());
-        if (!lossless)
-            text.replace(formats::ProgramExportEncodingLine() + u"\r\n"_s, u"\r\n"_s);
+        const bool named = lossless && std::any_of(lines.begin(), lines.end(), IsEncodingLine);
+        if (!lossless) {
+            QStringList unnamed = lines;
+            for (QString &line : unnamed)
+                if (IsEncodingLine(line))
+                    line.clear();
+            text = unnamed.join(u"\r\n"_s) + u"\r\n"_s;
+        }
         const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
         const QString file = writeFile(tempPath(u"src/damaged.txt"_s),
                                        named ? cp1252 : latin1 ? text.toLatin1() : text.toUtf8());

@@ -389,8 +389,9 @@ TEST_F(PcSourceTest, WriterHeaderColumnsAndTexts)
     EXPECT_TRUE(r.messages.contains(u": PC ORV Export completed"_s));
     const QStringList lines = readLines(file);
     EXPECT_TRUE(lines[0].startsWith(u"; Exported in PC ORV format by Orvix Export Version "_s));
-    EXPECT_EQ(lines[4], u"/CTL"_s);
-    EXPECT_EQ(lines[5], u"_ ; Null word character is an underline"_s);
+    EXPECT_EQ(lines[4], u"; This file is written in Windows-1252."_s);
+    EXPECT_EQ(lines[5], u"/CTL"_s);
+    EXPECT_EQ(lines[6], u"_ ; Null word character is an underline"_s);
     EXPECT_TRUE(lines.contains(u"LONGWOR 150   Noun"_s));
     const qsizetype msg = lines.indexOf(u"/MTX"_s);
     ASSERT_GT(msg, 0);
