@@ -262,10 +262,10 @@ QByteArray LampSource(const QByteArray &entries)
 // What the parser keeps from one sentence to the next is where the games
 // stand, as the objects are: a question waiting for its answer (STOP
 // LAMPLESS asks whether to quit where the read-back waits for a key
-// instead, so N is an answer on the one and a sentence on the other), and
-// the noun IT stands for (EXAMINE LAMPLIT names none on the read-back, so
-// IT there is not understood where the game cannot do it). The turn after
-// each follows from it, though no object moved.
+// instead, so N is an answer on the one and a key press on the other, both
+// ending the turn alike), and the noun IT stands for (EXAMINE LAMPLIT names
+// none on the read-back, so IT there is not understood where the game cannot
+// do it). The turn after follows from it, though no object moved.
 TEST_F(ReadBackVerdicts, WhatTheParserKeepsPartsTheGames)
 {
     const QString game =
@@ -275,7 +275,7 @@ TEST_F(ReadBackVerdicts, WhatTheParserKeepsPartsTheGames)
                  u"lamp.tqx"_s);
     ASSERT_NO_FATAL_FAILURE(record(game, "STOP LAMPLESS\nN\nEXAMINE LAMPLIT\nIT\n"));
     const Exported out = exported(game, u"PCORV"_s, u"lamp.sce"_s);
-    EXPECT_EQ(out.verdicts.value(2), u"follows from turn 1"_s) << out.status.toStdString();
+    EXPECT_FALSE(out.verdicts.contains(2)) << out.status.toStdString();
     EXPECT_EQ(out.verdicts.value(4), u"follows from turn 3"_s) << out.status.toStdString();
     EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
 }

@@ -1085,8 +1085,8 @@ TEST_F(Verifier, ALongSetNameAndPictureNameAreNamed)
                  u"WHERE locnum = ?"_s,
                  {picture});
     const auto [ok, lines] = verify();
-    for (const QString &line : {u"Table Characters: Character "_s + set + u" field charsetname is longer than its field (45 characters for 40)"_s,
-                                u"Table Pictures: Picture "_s + picture + u" field picname is longer than its field (300 characters for 255)"_s})
+    for (const QString &line : {u"Character "_s + set + u" field charsetname is longer than its box stores (45 characters for 40)"_s,
+                                u"Picture "_s + picture + u" field picname is longer than its box stores (300 characters for 255)"_s})
         EXPECT_TRUE(lines.contains(line + u": shorten it (a note, not an error)."_s)) << lines.join(u'\n').toStdString();
 }
 
