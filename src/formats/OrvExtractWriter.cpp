@@ -184,7 +184,6 @@ public:
     void documentation();
     void reportWords();
 
-
 private:
     int processCount();
     QString entryParameter(const QString &condact, const QString &value, QStringList &changes, bool &lost);
@@ -789,7 +788,6 @@ bool OrvExtractWriter::writeExtract(QIODevice &file, const QString &databaseFile
     lossless = lossless && w.lines.bytes.lossless();
     return written;
 }
-
 
 bool OrvExtractWriter::write(const QString &targetPath, ImportReporter &reporter)
 {
