@@ -320,14 +320,36 @@ void frmOrvEngMain::MnuFileLoad_Click()
         return;
     const QString path = core::prompts().openFile(u"Open an Adventure"_s, u"Adventure|*.tqx"_s);
     if (path.isEmpty())
-        return; // cancelled: nothing changes
+        return; // cancelled: nothing changes, the game goes on
     loadAdventure(path);
+}
+
+void frmOrvEngMain::endGame()
+{
+    // A turn waiting for a pause or a note ends here; nothing runs on after.
+    m_engine->abort();
+    TimerWait->stop();
+    TimerTimeOut->stop();
+    Timer1->stop();
+    CloseMidiOut();
 }
 
 bool frmOrvEngMain::loadAdventure(const QString &path)
 {
+    // The player loads another adventure over the game it plays: nothing of
+    // that game survives, also when the new one cannot be played.
+    endGame();
+    if (m_engine->loaded()) {
+        m_engine = std::make_unique<Engine>(*this);
+        m_engine->setMidiOutput(&m_midi);
+        Image1->clear();
+    }
     const OpenForPlayResult opened = OpenAdventureForPlay(path, upgrade);
     if (!opened.ok) {
+        RichTextBox1->setPlainText(u"An Adventure needs loaded."_s);
+        fraStatus->hide();
+        RichTextBox1->show();
+        Form_Resize();
         if (!opened.error.isEmpty())
             core::prompts().message(opened.error, u"Error"_s);
         return false;
@@ -427,12 +449,7 @@ void frmOrvEngMain::hideEvent(QHideEvent *event)
 
 void frmOrvEngMain::closeEvent(QCloseEvent *event)
 {
-    // A turn waiting for a pause or a note ends here; nothing runs on after.
-    m_engine->abort();
-    TimerWait->stop();
-    TimerTimeOut->stop();
-    Timer1->stop();
-    CloseMidiOut();
+    endGame();
     if (m_startedFromIde) {
         core::coreState().RunMode = u"IDE"_s;
         if (engineLoadedChanged)
