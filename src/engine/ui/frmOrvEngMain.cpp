@@ -5,6 +5,7 @@
 #include "frmOrvEngMain.h"
 
 #include "CharSetScreen.h"
+#include "PlayerFolders.h"
 #include "RichTextScreen.h"
 
 #include "engine/Engine.h"
@@ -455,6 +456,8 @@ void frmOrvEngMain::closeEvent(QCloseEvent *event)
         if (engineLoadedChanged)
             engineLoadedChanged(false);
     } else {
+        // The part played is closed: no other player is kept from replacing its copy.
+        LetGoOfPlayedCopy();
         QCoreApplication::quit(); // the player ends with its window, help window or not
     }
     QMainWindow::closeEvent(event);
