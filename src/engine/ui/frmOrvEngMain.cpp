@@ -48,6 +48,8 @@ namespace orvix::engine {
 
 namespace {
 
+// The caption while no adventure is played.
+constexpr char16_t WindowTitle[] = u"Orvix Engine";
 // Design sizes of the controls the layout only moves, in pixels.
 constexpr int UpDownWidth = 17;
 constexpr int UpDownHeight = 34;
@@ -105,7 +107,7 @@ frmOrvEngMain::frmOrvEngMain(bool startedFromIde, UpgradeStep upgradeStep, QWidg
     : QMainWindow(parent), upgrade(std::move(upgradeStep)), m_startedFromIde(startedFromIde)
 {
     setObjectName(u"frmOrvEngMain"_s);
-    setWindowTitle(u"Orvix Engine"_s);
+    setWindowTitle(QString::fromUtf16(WindowTitle));
     resize(800, 600);
     engineState().StartedFromIDE = startedFromIde;
     m_engine = std::make_unique<Engine>(*this);
@@ -347,6 +349,7 @@ bool frmOrvEngMain::loadAdventure(const QString &path)
     }
     const OpenForPlayResult opened = OpenAdventureForPlay(path, upgrade);
     if (!opened.ok) {
+        setWindowTitle(QString::fromUtf16(WindowTitle));
         RichTextBox1->setPlainText(u"An Adventure needs loaded."_s);
         fraStatus->hide();
         RichTextBox1->show();

@@ -382,6 +382,7 @@ TEST_F(EngineWindowTest, ThePlayerLoadsAnotherAdventureOverTheGameInProgress)
     EXPECT_FALSE(test::prompts().messages().isEmpty());
     EXPECT_FALSE(w.engine().loaded());
     EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
+    EXPECT_EQ(w.windowTitle(), u"Orvix Engine"_s);
     typeLine(u"s"_s);
     EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
     EXPECT_TRUE(w.MnuFileLoad->isEnabled());
