@@ -460,6 +460,7 @@ void frmOrvEngMain::closeEvent(QCloseEvent *event)
             engineLoadedChanged(false);
     } else {
         // The part played is closed: no other player is kept from replacing its copy.
+        core::CloseDatabase();
         LetGoOfPlayedCopy();
         QCoreApplication::quit(); // the player ends with its window, help window or not
     }
