@@ -45,6 +45,8 @@ int main(int argc, char *argv[])
     orvix::core::InstallSharedWindows();
     if (!orvix::core::RunStartupSettings(u"Engine"_s))
         return 1;
+    // Ended by the session, the player lets go of the game it plays.
+    orvix::core::QuitOnTerminationSignals();
     orvix::engine::frmOrvEngMain window;
     window.showAboutEngine = [&window] {
         orvix::core::frmAboutOrvix box(&window);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QCoreApplication>
 #include <QMutex>
 #include <QDateTime>
@@ -534,6 +535,12 @@ bool removeStaleTemps(const QString &path, qint64 since, QStringList &removed, c
     const bool settings = path == tempEntryPath(SettingsFileName());
     if (!settings && (!IsOwnWorkName(target.fileName()) || !besideItsTarget(path, writing)))
         return true;
+    // Qt holds this lock while it writes the settings: a write of a program
+    // that runs now makes a file of that name too, which is not the kill's.
+    // The entry stays for a later start while one runs.
+    QLockFile settingsWrite(path + u".lock"_s);
+    if (settings && !settingsWrite.tryLock(0))
+        return false;
     const QDir dir(target.absolutePath());
     bool gone = true;
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {

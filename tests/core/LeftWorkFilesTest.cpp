@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,17 @@ TEST(LeftWorkFiles, TheSettingsWorkFileOfAKilledWriteGoesAtTheNextStart)
         ASSERT_TRUE(child.killedThere());
         left = SettingsFileName() + u".Qw12Er"_s;
         ASSERT_TRUE(QFileInfo::exists(left));
+        {
+            // Another program writes the settings now (Qt holds their lock
+            // while it does): its file is not the kill's, and waits for a later start.
+            QLockFile otherWrite(SettingsFileName() + u".lock"_s);
+            ASSERT_TRUE(otherWrite.tryLock(0));
+            const QString writing = writeFile(SettingsFileName() + u".Zx98Yu"_s, "[General]\n");
+            RemoveStalePendingFiles();
+            EXPECT_TRUE(QFileInfo::exists(writing));
+            EXPECT_TRUE(QFileInfo::exists(left));
+            ASSERT_TRUE(QFile::remove(writing)); // renamed over the settings as the write ends
+        }
         RemoveStalePendingFiles();
     }
     EXPECT_FALSE(QFileInfo::exists(left));

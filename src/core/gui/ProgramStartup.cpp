@@ -14,6 +14,12 @@
 #include "core/WorkLists.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,7 +33,39 @@ QString &displayNameStore()
     return name;
 }
 
+// The end of the pair a signal writes to: a handler may only write a byte.
+int g_signalWriter = -1;
+
+extern "C" void terminationSignalled(int signal)
+{
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalWriter, &byte, 1);
+    // A second signal, while the first is still being answered, ends the program.
+    ::signal(signal, SIG_DFL);
+}
+
 } // namespace
+
+void QuitOnTerminationSignals()
+{
+    int pair[2];
+    if (g_signalWriter >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0)
+        return;
+    g_signalWriter = pair[1];
+    auto *notifier = new QSocketNotifier(pair[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [reader = pair[0]] {
+        char byte = 0;
+        while (::read(reader, &byte, 1) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction action{};
+    action.sa_handler = terminationSignalled;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+}
 
 QString ProgramDisplayName()
 {

@@ -19,6 +19,12 @@ bool CheckAtStart();
 // which the desktop would append to every window caption.
 QString ProgramDisplayName();
 
+// The program ends as if its last window closed when the session ends it
+// (SIGTERM, SIGHUP, SIGINT): what it holds (the lock of the game a player
+// plays) is let go on the way out, not left for the next start to clear.
+// A second such signal ends it at once.
+void QuitOnTerminationSignals();
+
 // The start-up settings of the program in `runMode` ("IDE" or "Engine"):
 // LoadStartupSettings() with its errors shown. False when the program must
 // end (its definitions file was found nowhere); the caller then ends without

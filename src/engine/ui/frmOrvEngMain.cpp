@@ -5,6 +5,7 @@
 #include "frmOrvEngMain.h"
 
 #include "CharSetScreen.h"
+#include "PlayerFolders.h"
 #include "RichTextScreen.h"
 
 #include "engine/Engine.h"
@@ -47,6 +48,8 @@ namespace orvix::engine {
 
 namespace {
 
+// The caption while no adventure is played.
+constexpr char16_t WindowTitle[] = u"Orvix Engine";
 // Design sizes of the controls the layout only moves, in pixels.
 constexpr int UpDownWidth = 17;
 constexpr int UpDownHeight = 34;
@@ -104,7 +107,7 @@ frmOrvEngMain::frmOrvEngMain(bool startedFromIde, UpgradeStep upgradeStep, QWidg
     : QMainWindow(parent), upgrade(std::move(upgradeStep)), m_startedFromIde(startedFromIde)
 {
     setObjectName(u"frmOrvEngMain"_s);
-    setWindowTitle(u"Orvix Engine"_s);
+    setWindowTitle(QString::fromUtf16(WindowTitle));
     resize(800, 600);
     engineState().StartedFromIDE = startedFromIde;
     m_engine = std::make_unique<Engine>(*this);
@@ -320,14 +323,37 @@ void frmOrvEngMain::MnuFileLoad_Click()
         return;
     const QString path = core::prompts().openFile(u"Open an Adventure"_s, u"Adventure|*.tqx"_s);
     if (path.isEmpty())
-        return; // cancelled: nothing changes
+        return; // cancelled: nothing changes, the game goes on
     loadAdventure(path);
+}
+
+void frmOrvEngMain::endGame()
+{
+    // A turn waiting for a pause or a note ends here; nothing runs on after.
+    m_engine->abort();
+    TimerWait->stop();
+    TimerTimeOut->stop();
+    Timer1->stop();
+    CloseMidiOut();
 }
 
 bool frmOrvEngMain::loadAdventure(const QString &path)
 {
+    // The player loads another adventure over the game it plays: nothing of
+    // that game survives, also when the new one cannot be played.
+    endGame();
+    if (m_engine->loaded()) {
+        m_engine = std::make_unique<Engine>(*this);
+        m_engine->setMidiOutput(&m_midi);
+        Image1->clear();
+    }
     const OpenForPlayResult opened = OpenAdventureForPlay(path, upgrade);
     if (!opened.ok) {
+        setWindowTitle(QString::fromUtf16(WindowTitle));
+        RichTextBox1->setPlainText(u"An Adventure needs loaded."_s);
+        fraStatus->hide();
+        RichTextBox1->show();
+        Form_Resize();
         if (!opened.error.isEmpty())
             core::prompts().message(opened.error, u"Error"_s);
         return false;
@@ -427,17 +453,15 @@ void frmOrvEngMain::hideEvent(QHideEvent *event)
 
 void frmOrvEngMain::closeEvent(QCloseEvent *event)
 {
-    // A turn waiting for a pause or a note ends here; nothing runs on after.
-    m_engine->abort();
-    TimerWait->stop();
-    TimerTimeOut->stop();
-    Timer1->stop();
-    CloseMidiOut();
+    endGame();
     if (m_startedFromIde) {
         core::coreState().RunMode = u"IDE"_s;
         if (engineLoadedChanged)
             engineLoadedChanged(false);
     } else {
+        // The part played is closed: no other player is kept from replacing its copy.
+        core::CloseDatabase();
+        LetGoOfPlayedCopy();
         QCoreApplication::quit(); // the player ends with its window, help window or not
     }
     QMainWindow::closeEvent(event);

@@ -157,6 +157,8 @@ private:
     void mnuToolsSound_Click();
     void showSoundStatus();
     void setLoadingEnabled(bool enabled);
+    // Ends the game played: its turn, its timers and its notes.
+    void endGame();
     // Starts the engine on the loaded adventure, recording the game.
     void startGame();
     bool charSetScreenInUse() const;

@@ -126,7 +126,9 @@ void frmOrvEngMain::gameOver(bool startedFromIde)
     // that it can still be saved as a walkthrough; Exit hands back.
     if (startedFromIde)
         core::coreState().RunMode = u"IDE"_s;
-    // Only Exit (and Save Walkthrough where offered); the loading commands stay locked.
+    // Exit (and Save Walkthrough where offered); the player may also load
+    // another adventure, Run & Test plays only the author's.
+    setLoadingEnabled(!m_loadingLocked);
     txtStatus->setCaretShown(false);
     cmdExit->setEnabled(true);
     cmdExit->show();
@@ -136,8 +138,10 @@ void frmOrvEngMain::gameOver(bool startedFromIde)
 
 void frmOrvEngMain::loadingStarted()
 {
-    m_loadingLocked = true;
-    setLoadingEnabled(false);
+    // Run & Test plays the adventure open in the authoring program, and only
+    // it; the player loads another whenever the player likes.
+    m_loadingLocked = m_startedFromIde;
+    setLoadingEnabled(!m_loadingLocked);
     cmdExit->setEnabled(false);
     cmdExit->hide();
     core::CapturePalette();

@@ -8,11 +8,14 @@
 #include "core/WorkLists.h"
 #include "core/gui/ProgramStartup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <vector>
 
@@ -141,6 +144,27 @@ TEST(ProgramStartup, AListsLockHeldOrUnreadableIsSaidAtEveryStart)
     EXPECT_EQ(findings, QStringList());
     ::chmod(QFile::encodeName(lock).constData(), 0644);
     QFile::remove(lock);
+}
+
+} // namespace
+
+namespace {
+
+// The session ending the program (a SIGTERM at logout) ends its event loop as
+// its last window would, so that what it holds is let go on the way out.
+TEST(ProgramStartup, ATerminationSignalEndsTheProgramsEventLoop)
+{
+    QuitOnTerminationSignals();
+    bool timedOut = false;
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(10000, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(timedOut);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::signal(signal, SIG_DFL);
 }
 
 } // namespace

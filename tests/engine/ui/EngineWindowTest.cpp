@@ -18,6 +18,7 @@
 #include "core/graphics/CharacterDrawing.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QAction>
 #include <QDir>
 #include <QApplication>
@@ -97,7 +98,7 @@ TEST_F(EngineWindowTest, ThePlayerWaitsForAnAdventure)
     EXPECT_TRUE(w.MnuFileLoad->isEnabled());
 }
 
-TEST_F(EngineWindowTest, LoadingDescribesTheStartAndLocksTheLoadingCommands)
+TEST_F(EngineWindowTest, LoadingDescribesTheStartAndLeavesThePlayerFreeToLoadAnother)
 {
     loadThroughFileMenu(test::WindowAdventure());
     frmOrvEngMain &w = *window;
@@ -105,8 +106,8 @@ TEST_F(EngineWindowTest, LoadingDescribesTheStartAndLocksTheLoadingCommands)
         << screenText();
     EXPECT_TRUE(screenText().contains(u"What now?\n> "_s)) << screenText();
     EXPECT_EQ(w.windowTitle(), u"Test Adventure (Version 1.0) by Tester"_s);
-    EXPECT_FALSE(w.MnuFileLoad->isEnabled());
-    EXPECT_FALSE(w.toolbarButton(u"LoadAdv"_s)->isEnabled());
+    EXPECT_TRUE(w.MnuFileLoad->isEnabled());
+    EXPECT_TRUE(w.toolbarButton(u"LoadAdv"_s)->isEnabled());
     EXPECT_TRUE(w.cmdExit->isHidden());
     EXPECT_FALSE(w.fraStatus->isVisible());
     EXPECT_TRUE(w.RichTextBox1->isVisible());
@@ -241,6 +242,9 @@ TEST_F(EngineWindowTest, StartedFromTheAuthoringProgram)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.engine().loaded(); }));
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(screenText().startsWith(u"THE GREAT HALL"_s)) << screenText();
+    // Run & Test plays the author's adventure and no other.
+    EXPECT_FALSE(w.MnuFileLoad->isEnabled());
+    EXPECT_FALSE(w.toolbarButton(u"LoadAdv"_s)->isEnabled());
 
     // The Diagnostics window on the live game; the empty command closes it.
     QString shown;
@@ -264,6 +268,7 @@ TEST_F(EngineWindowTest, StartedFromTheAuthoringProgram)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
     EXPECT_TRUE(w.mnuFileSaveWalk->isEnabled());
+    EXPECT_FALSE(w.MnuFileLoad->isEnabled());
     ASSERT_FALSE(w.cmdExit->isHidden());
     w.cmdExit->click();
     EXPECT_FALSE(w.isVisible());
@@ -289,7 +294,7 @@ TEST_F(EngineWindowTest, RunAndTestShowsTheWindowModallyUntilItsExit)
     EXPECT_EQ(core::coreState().RunMode, u"IDE"_s);
 }
 
-TEST_F(EngineWindowTest, InThePlayerAnEndedGameLeavesOnlyExit)
+TEST_F(EngineWindowTest, InThePlayerAnEndedGameLeavesExitAndLoading)
 {
     loadThroughFileMenu(test::WindowAdventure());
     typeLine(u"quit"_s);
@@ -298,7 +303,8 @@ TEST_F(EngineWindowTest, InThePlayerAnEndedGameLeavesOnlyExit)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->cmdExit->isHidden());
     EXPECT_TRUE(window->cmdExit->isEnabled());
-    EXPECT_FALSE(window->MnuFileLoad->isEnabled());
+    EXPECT_TRUE(window->MnuFileLoad->isEnabled());
+    EXPECT_TRUE(window->toolbarButton(u"LoadAdv"_s)->isEnabled());
     window->cmdExit->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(core::coreState().RunMode, u"Engine"_s);
@@ -334,6 +340,52 @@ TEST_F(EngineWindowTest, AClosedWindowLeavesNoSoundOutputBehind)
     EXPECT_NE(soundState().Output, nullptr);
     window.reset();
     EXPECT_EQ(soundState().Output, nullptr);
+}
+
+// The player loads another adventure over the game in progress, also in
+// the middle of a pause: nothing of the old game goes on. A cancelled dialog
+// leaves the game as it was; one that cannot be played leaves no game.
+TEST_F(EngineWindowTest, ThePlayerLoadsAnotherAdventureOverTheGameInProgress)
+{
+    loadThroughFileMenu(test::WindowAdventure());
+    frmOrvEngMain &w = *window;
+    typeLine(u"n"_s);
+    ASSERT_TRUE(screenText().contains(u"THE WALLED GARDEN"_s)) << screenText();
+
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, QString());
+    w.MnuFileLoad->trigger();
+    typeLine(u"s"_s);
+    EXPECT_TRUE(screenText().contains(u"THE GREAT HALL"_s)) << screenText();
+
+    test::AdventureFixture second = test::WindowAdventure();
+    second.locations[0].desc = u"THE CELLAR Barrels line the walls."_s;
+    QString error;
+    const QString secondPath = second.write(test::tempPath(u"games/second.tqx"_s), &error);
+    ASSERT_FALSE(secondPath.isEmpty()) << error.toStdString();
+    typeLine(u"sleep"_s); // a pause of the old game, cut short by the load
+    ASSERT_TRUE(w.engine().busy());
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, secondPath);
+    w.toolbarButton(u"LoadAdv"_s)->trigger();
+    EXPECT_TRUE(w.engine().loaded());
+    EXPECT_FALSE(w.engine().busy());
+    EXPECT_TRUE(screenText().simplified().startsWith(u"THE CELLAR Barrels line the walls."_s)) << screenText();
+    QTest::qWait(1200); // past the end of the old game's pause
+    EXPECT_FALSE(screenText().contains(u"Time passes."_s)) << screenText();
+    typeLine(u"n"_s);
+    EXPECT_TRUE(screenText().contains(u"THE WALLED GARDEN"_s)) << screenText();
+    EXPECT_EQ(core::databaseState().DatabasePath, QFileInfo(secondPath).absoluteFilePath());
+
+    const QString broken = test::writeFile(test::tempPath(u"games/broken.tqx"_s), "not a database");
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, broken);
+    test::prompts().allowAnyMessage();
+    w.MnuFileLoad->trigger();
+    EXPECT_FALSE(test::prompts().messages().isEmpty());
+    EXPECT_FALSE(w.engine().loaded());
+    EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
+    EXPECT_EQ(w.windowTitle(), u"Orvix Engine"_s);
+    typeLine(u"s"_s);
+    EXPECT_EQ(screenText(), u"An Adventure needs loaded."_s);
+    EXPECT_TRUE(w.MnuFileLoad->isEnabled());
 }
 
 TEST_F(EngineWindowTest, ABadFileIsReportedAndAnotherMayBeChosen)

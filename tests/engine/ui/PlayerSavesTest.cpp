@@ -7,12 +7,14 @@
 #include "WindowTestSupport.h"
 
 #include "FileLimit.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 
 #include "engine/Engine.h"
 #include "engine/ui/PlayerFolders.h"
 #include "engine/ui/frmOrvEngMain.h"
 
+#include "core/AdventureAccess.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/FileReplace.h"
@@ -121,6 +123,13 @@ protected:
         return test::prompts().shown().empty() ? QString() : test::prompts().shown().back().proposed;
     }
 
+    // The lock files in the folder of the played copies of the games of `game`'s folder.
+    static QStringList locksBeside(const QString &game)
+    {
+        return QDir(engine::PlayedCopyFolder(core::LandingPath(game)))
+            .entryList({u"*.lock*"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    }
+
     bool carriesTheLamp()
     {
         typeLine(u"inven"_s);
@@ -212,4 +221,38 @@ TEST_F(PlayerSavesTest, PartsOfOneAdventureInOneFolderLoadEachOthersSaves)
     EXPECT_FALSE(carriesTheLamp()) << screenText();
     EXPECT_EQ(dialog(u"load"_s, saved), folder) << "the second part offers the first part's saves";
     EXPECT_TRUE(carriesTheLamp()) << screenText();
+}
+
+// A player holds the lock of the part it plays, and of no other: loading the
+// next part lets go of the last one's, closing the player lets go of all. A
+// lock a player that was killed left does not keep the part from being played.
+TEST_F(PlayerSavesTest, APlayerHoldsTheLockOfThePartItPlaysOnly)
+{
+    const QString part1 = newAdventure(test::tempPath(u"saga/Part1.tqx"_s), u"Saga"_s);
+    const QString part2 = newAdventure(test::tempPath(u"saga/Part2.tqx"_s), u"Saga"_s);
+    makeReadOnly({part1, part2});
+    const test::PermissionsHeld asAnotherUser;
+
+    play(part1);
+    EXPECT_EQ(locksBeside(part1), QStringList{u".Part1.tqx.lock"_s});
+    test::prompts().expectOpenFile(u"Open an Adventure"_s, part2);
+    window->MnuFileLoad->trigger();
+    ASSERT_TRUE(window->engine().loaded());
+    EXPECT_EQ(locksBeside(part1), QStringList{u".Part2.tqx.lock"_s});
+    window->close();
+    EXPECT_EQ(locksBeside(part1), QStringList());
+
+    const QString copy1 = engine::PlayedCopyFolder(core::LandingPath(part1)) + u"/Part1.tqx"_s;
+    {
+        test::LockHolder killed(copy1, u"take"_s);
+        ASSERT_TRUE(killed.take().startsWith(u"held"_s));
+        killed.kill();
+    }
+    ASSERT_EQ(locksBeside(part1), QStringList{u".Part1.tqx.lock"_s});
+    play(part1);
+    const core::LockState lock = core::InspectLockFile(core::AdventureLock::lockPath(copy1), false);
+    EXPECT_EQ(lock.look, core::LockLook::Live);
+    EXPECT_EQ(lock.owner.pid, QCoreApplication::applicationPid());
+    window->close();
+    EXPECT_EQ(locksBeside(part1), QStringList());
 }
