@@ -71,6 +71,18 @@ QStringList Answers(const walkthrough::Walkthrough &walk, const QString &path)
     return out;
 }
 
+// `commands` written by hand as the walkthrough `name` of `game`, replayed
+// once and accepted.
+void Recorded(const QString &game, const QString &name, const QStringList &commands)
+{
+    const QString file =
+        test::writeFile(walkthrough::WalkthroughPath(game, name), commands.join(u'\n').toLatin1() + "\n");
+    const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(file, game);
+    QString error;
+    EXPECT_TRUE(first.error.isEmpty() && walkthrough::AcceptReplay(file, first, &error))
+        << first.error.toStdString() << error.toStdString();
+}
+
 class BrennStatusTable : public BrennRulesPlay
 {
 protected:
@@ -89,12 +101,7 @@ protected:
             QStringList lines;
             for (const walkthrough::Step &step : walk.steps)
                 lines << step.input;
-            const QString file = test::writeFile(walkthrough::WalkthroughPath(game, recorded),
-                                                 lines.join(u'\n').toLatin1() + "\n");
-            const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(file, game);
-            QString error;
-            EXPECT_TRUE(first.error.isEmpty() && walkthrough::AcceptReplay(file, first, &error))
-                << first.error.toStdString() << error.toStdString();
+            Recorded(game, recorded, lines);
         }
         for (const OrvFormat &format : OrvFormats) {
             SCOPED_TRACE(format.code.toStdString());
@@ -309,12 +316,7 @@ TEST_F(BrennStatusTable, ACountTheStatusTableSetsPast999IsExplainedInEveryFormat
 {
     const QString game = imported(
         Belfry({{u"ZERO 20"_s, u"SET 20"_s, u"LET 31 990"_s}}, {{u"SHOW"_s, {u"TURNS"_s, u"DONE"_s}}}), u"game"_s);
-    const QString file = test::writeFile(walkthrough::WalkthroughPath(game, u"shown"_s),
-                                         QByteArray("SHOW\n").repeated(14));
-    const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(file, game);
-    QString error;
-    ASSERT_TRUE(first.error.isEmpty() && walkthrough::AcceptReplay(file, first, &error))
-        << first.error.toStdString() << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Recorded(game, u"shown"_s, QStringList(14, u"SHOW"_s)));
     for (const OrvFormat &format : OrvFormats) {
         SCOPED_TRACE(format.code.toStdString());
         const ReadBack back = readBack(game, format.code, format.file, format.readAs);
