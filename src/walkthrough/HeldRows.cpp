@@ -3,6 +3,7 @@
 #include "core/Connection.h"
 #include "core/Error.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <map>
@@ -141,6 +142,32 @@ std::vector<HeldRows::Held> HeldRows::changes(const std::vector<core::RowChange>
     std::vector<Held> out;
     QSet<QString> done;
     std::vector<std::pair<QString, qint64>> entries; // read together, after
+    // A row several changes name (the adventure's row, one change for each
+    // setting) is made to hold every column they name, not the first's alone.
+    std::vector<core::RowChange> rows;
+    QHash<QString, std::size_t> rowAt;
+    for (const core::RowChange &r : named) {
+        if (Is(r.table, u"vocabulary") || Is(r.table, u"processtables"))
+            continue;
+        const QString id = identity(r);
+        if (id.isEmpty() || !everything)
+            continue;
+        const auto at = rowAt.constFind(id);
+        if (at == rowAt.cend()) {
+            rowAt.insert(id, rows.size());
+            rows.push_back(r);
+            continue;
+        }
+        core::RowChange &merged = rows[at.value()];
+        // A row added or removed whole stays whole.
+        if (merged.before.isEmpty() || merged.after.isEmpty() || r.before.isEmpty() || r.after.isEmpty()) {
+            merged.before.clear();
+            merged.after.clear();
+            continue;
+        }
+        merged.before.insert(r.before);
+        merged.after.insert(r.after);
+    }
     for (const core::RowChange &r : named) {
         const bool word = Is(r.table, u"vocabulary");
         if (!everything && !word)
@@ -168,7 +195,7 @@ std::vector<HeldRows::Held> HeldRows::changes(const std::vector<core::RowChange>
         if (Is(r.table, u"processtables"))
             entries.emplace_back(id, id.section(u'|', 1).toLongLong());
         else
-            row(id, r, out);
+            row(id, rows[rowAt.value(id)], out);
     }
     if (!entries.empty())
         this->entries(entries, out);
@@ -306,8 +333,9 @@ void HeldRows::row(const QString &id, const core::RowChange &named, std::vector<
             out.insert(c, ValueOf(*found, c));
         return out;
     };
+    // Held by its columns: another line may name other columns of the row.
     if (const auto change = ToHeld(named.table, named.key, held(false), held(true)))
-        out.push_back({id, id, *change});
+        out.push_back({wanted.isEmpty() ? id : id + u'|' + columns.join(u','), id, *change});
 }
 
 } // namespace orvix::walkthrough

@@ -45,14 +45,16 @@ public:
     QString rowOf(const core::RowChange &change) const;
 
     // A change that makes a row hold what the read-back holds, with the
-    // identity of that row and the one row it changes (rowOf).
+    // identity of that row (and of the columns it holds there, where it
+    // holds some alone) and the one row it changes (rowOf).
     struct Held
     {
         QString row, changed;
         core::RowChange change;
     };
     // The changes that make each row `named` names hold what the read-back
-    // holds there (the words alone unless `everything`), each row once.
+    // holds there (the words alone unless `everything`), each row once,
+    // with every column the changes of it name.
     // Raises core::OrvixError when a row cannot be read.
     std::vector<Held> changes(const std::vector<core::RowChange> &named, bool everything);
 

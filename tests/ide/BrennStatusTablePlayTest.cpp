@@ -54,7 +54,7 @@ QByteArray Belfry(const QList<QStringList> &status, const QList<std::pair<QStrin
     l.messages = {u"You wait a while."_s, u"The bell tolls."_s, u"Press a key."_s, u"The echo fades."_s,
                   u"You ring the bell."_s, u"Farewell."_s};
     l.words = {{u"N"_s, 2},     {u"S"_s, 3},     {u"WAIT"_s, 20}, {u"TIME"_s, 21}, {u"RING"_s, 22},
-               {u"BACK"_s, 23}, {u"SETT"_s, 24}, {u"STOP"_s, 25}, {u"BELL"_s, 50}};
+               {u"BACK"_s, 23}, {u"SETT"_s, 24}, {u"STOP"_s, 25}, {u"SHOW"_s, 26}, {u"BELL"_s, 50}};
     return l.text();
 }
 
@@ -69,6 +69,18 @@ QStringList Answers(const walkthrough::Walkthrough &walk, const QString &path)
     for (const walkthrough::Turn &turn : played.turns)
         out << turn.present;
     return out;
+}
+
+// `commands` written by hand as the walkthrough `name` of `game`, replayed
+// once and accepted.
+void Recorded(const QString &game, const QString &name, const QStringList &commands)
+{
+    const QString file =
+        test::writeFile(walkthrough::WalkthroughPath(game, name), commands.join(u'\n').toLatin1() + "\n");
+    const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(file, game);
+    QString error;
+    EXPECT_TRUE(first.error.isEmpty() && walkthrough::AcceptReplay(file, first, &error))
+        << first.error.toStdString() << error.toStdString();
 }
 
 class BrennStatusTable : public BrennRulesPlay
@@ -89,12 +101,7 @@ protected:
             QStringList lines;
             for (const walkthrough::Step &step : walk.steps)
                 lines << step.input;
-            const QString file = test::writeFile(walkthrough::WalkthroughPath(game, recorded),
-                                                 lines.join(u'\n').toLatin1() + "\n");
-            const walkthrough::ReplayOutcome first = walkthrough::ReplayFile(file, game);
-            QString error;
-            EXPECT_TRUE(first.error.isEmpty() && walkthrough::AcceptReplay(file, first, &error))
-                << first.error.toStdString() << error.toStdString();
+            Recorded(game, recorded, lines);
         }
         for (const OrvFormat &format : OrvFormats) {
             SCOPED_TRACE(format.code.toStdString());
@@ -297,5 +304,28 @@ TEST_F(BrennStatusTable, ACountSetPast990IsExplainedInEveryFormat)
         }
         EXPECT_GT(explained, 0) << back.report.toStdString();
         EXPECT_FALSE(judged.unexplained()) << back.report.toStdString();
+    }
+}
+
+// The status table sets the turn count to 990 once and lets it pass 999;
+// SHOW shows it. Replayed as the author's walkthrough on each export's
+// read-back, the first SHOW past the ceiling is explained by the line on
+// the count stopped at 999, which names SHOW's entry, in every format
+// alike, the extract's too; those after it follow from it.
+TEST_F(BrennStatusTable, ACountTheStatusTableSetsPast999IsExplainedInEveryFormatsReport)
+{
+    const QString game = imported(
+        Belfry({{u"ZERO 20"_s, u"SET 20"_s, u"LET 31 990"_s}}, {{u"SHOW"_s, {u"TURNS"_s, u"DONE"_s}}}), u"game"_s);
+    ASSERT_NO_FATAL_FAILURE(Recorded(game, u"shown"_s, QStringList(14, u"SHOW"_s)));
+    for (const OrvFormat &format : OrvFormats) {
+        SCOPED_TRACE(format.code.toStdString());
+        const ReadBack back = readBack(game, format.code, format.file, format.readAs);
+        ASSERT_TRUE(back.report.contains(u"show or read a lower count (entries): entry "_s)
+                    && back.report.contains(u" SHOW _ (process 0)"_s))
+            << back.report.toStdString();
+        const QString verdict = back.report.section(u"(> SHOW): "_s, 1, 1).section(u"\r\n"_s, 0, 0);
+        EXPECT_TRUE(verdict.startsWith(u"explained by "_s) && verdict.contains(u"\"- the turn count (flag 31), "_s))
+            << back.report.toStdString();
+        EXPECT_FALSE(back.report.contains(u"unexplained"_s)) << back.report.toStdString();
     }
 }

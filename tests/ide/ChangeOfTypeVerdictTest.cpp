@@ -98,15 +98,22 @@ TEST_F(ReadBackVerdicts, AChangeOfTypeIsNamedWithTheRuleThatCoversTheTurn)
 // read-back both. Each such turn is explained by the change of type, its
 // reason the note that one sentence is played per input, beside the lines
 // of the conversion the turn needs, in every format alike.
-QByteArray CryptListing()
+// `dark`: the way down sets the darkness flag, and the game's system
+// messages are those the import adds.
+QByteArray CryptListing(bool dark = false)
 {
     test::Listing l;
     test::Entries response;
-    response.add(u"DOWN"_s, u"_"_s, {u"AT 0"_s, u"GOTO 1"_s, u"DESC"_s});
+    if (dark)
+        response.add(u"DOWN"_s, u"_"_s, {u"AT 0"_s, u"SET 0"_s, u"GOTO 1"_s, u"DESC"_s});
+    else
+        response.add(u"DOWN"_s, u"_"_s, {u"AT 0"_s, u"GOTO 1"_s, u"DESC"_s});
     response.add(u"LOOK"_s, u"_"_s, {u"DESC"_s});
+    response.add(u"I"_s, u"_"_s, {u"INVEN"_s});
     response.add(u"WAIT"_s, u"_"_s, {u"MESSAGE 0"_s, u"DONE"_s});
     response.add(u"SCOR"_s, u"_"_s, {u"SCORE"_s, u"DONE"_s});
     l.response = response.text;
+    l.parts.systemMessages = !dark; // dark: the messages the import adds
     l.objects = {u"A bell."_s};
     l.nouns = {u"BELL"_s};
     l.starts = {0};
@@ -116,7 +123,7 @@ QByteArray CryptListing()
     l.locations = {u"A hall. Steps lead down into the dark."_s, crypt};
     l.connections = {u""_s, u"UP   to 0"_s};
     l.messages = {u"Time passes."_s};
-    l.words = {{u"UP"_s, 10}, {u"DOWN"_s, 11}, {u"WAIT"_s, 20}, {u"SCOR"_s, 21}, {u"LOOK"_s, 22}, {u"BELL"_s, 50}};
+    l.words = {{u"UP"_s, 10}, {u"DOWN"_s, 11}, {u"WAIT"_s, 20}, {u"SCOR"_s, 21}, {u"LOOK"_s, 22}, {u"I"_s, 23}, {u"BELL"_s, 50}};
     return l.text();
 }
 
@@ -135,6 +142,53 @@ TEST_F(ReadBackVerdicts, TwoSentencesAreExplainedByTheRuleInEveryFormat)
                 continue; // answered alike in this format
             EXPECT_TRUE(verdict.startsWith(u"explained by "_s)) << turn << ": " << out.status.toStdString();
             EXPECT_TRUE(verdict.contains(u"\"one sentence is played per input"_s)) << verdict.toStdString();
+        }
+        EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
+    }
+}
+
+// The crypt dark (flag 0 set on the way down, no light there), the
+// game's print width 35, its score said in a line whose "100" ends at the
+// 80th column. The Brenn game plays the first sentence alone and shows
+// its screen in the letters of its character set; the read-back of a PC
+// Orv source, of no character set and 80 columns, plays both and breaks
+// the line between "100" and the full stop. The converted copy alone plays
+// both without that break, the settings not carried alone play one
+// sentence: only the two together, the note that one sentence is played
+// per input their reason, give the read-back's answer. The settings line
+// names all its settings as one row of the adventure's: each is applied.
+TEST_F(ReadBackVerdicts, TwoSentencesInTheDarkAreExplainedByTheRuleAndTheWidth)
+{
+    const QString game = imported(u"UnBrenn"_s, u"dark.unb"_s, CryptListing(true), u"dark.tqx"_s);
+    ASSERT_TRUE(ide::OpenAdventure(game).ok);
+    ASSERT_EQ(core::AdventureConnection().execute(
+                  u"UPDATE SystemMessages SET smsgmsg = ? WHERE smsgnum = 21"_s,
+                  {u"Groping in the dark of the crypt, you reckon that your score now is&sp;"_s}),
+              1);
+    core::CloseDatabase();
+    drawn(game);
+    const QStringList inputs{u"WAIT. SCOR"_s, u"SCOR. WAIT"_s, u"I. SCOR"_s};
+    for (qsizetype i = 0; i < inputs.size(); ++i)
+        ASSERT_NO_FATAL_FAILURE(
+            record(game, "DOWN\n" + inputs.at(i).toLatin1() + "\n", u"dark"_s + QString::number(i)));
+    for (const auto &[format, file] : {std::pair{u"PCORV"_s, u"dark.sce"_s}, std::pair{u"ACE"_s, u"dark.txt"_s},
+                                       std::pair{u"UnOrv"_s, u"dark.orx"_s}}) {
+        SCOPED_TRACE(format.toStdString());
+        const Exported out = exported(game, format, file);
+        for (const QString &input : inputs) {
+            const QString head = u"(> "_s + input + u"): "_s;
+            QString verdict;
+            for (const QString &line : out.status.split(u"\r\n"_s))
+                if (const qsizetype at = line.indexOf(head); line.startsWith(u"    turn "_s) && at > 0)
+                    verdict = line.mid(at + head.size());
+            ASSERT_FALSE(verdict.isEmpty()) << input.toStdString() << ": " << out.status.toStdString();
+            EXPECT_TRUE(verdict.startsWith(u"explained by "_s)) << verdict.toStdString();
+            EXPECT_TRUE(verdict.contains(u"\"one sentence is played per input"_s)) << verdict.toStdString();
+            // The extract carries the character set: the note alone.
+            if (format != u"UnOrv"_s)
+                EXPECT_TRUE(verdict.contains(u"settings are not carried by "_s)
+                            && verdict.contains(u"print width 35 as 80"_s))
+                    << verdict.toStdString();
         }
         EXPECT_EQ(out.outcome.unexplainedWalkthroughs, 0) << out.status.toStdString();
     }
