@@ -23,8 +23,12 @@ namespace orvix::printing {
 
 namespace {
 
-constexpr double RuleInches = 6.5;
-constexpr int WrapWidth = 50;
+// A field line is its label right-aligned in 30 columns, ": " and the value.
+constexpr int FieldIndent = 32;
+constexpr int SettingsFontSize = 10;
+// The wrapped texts end under the end of the headings' rule: a piece is at
+// most one column wider than the width it is wrapped to (a word cut).
+const int WrapWidth = ColumnsWithin(RuleInches, SettingsFontSize) - FieldIndent - 1;
 
 // The colour keywords of the web (one spelling of each gray/grey pair).
 const NamedColor kNamedColors[140] = {
@@ -217,7 +221,22 @@ private:
         return core::FormatTemplate(u"!%r30!: !%a"_s, {label, value});
     }
 
+    // A value too long for the line goes on under the label as the wrapped
+    // texts do, each further piece a step of its own.
     bool field(const QString &label, const QVariant &value)
+    {
+        const QString text = core::FormatTemplate(u"%a"_s, {value});
+        if (text.size() > WrapWidth + 1) {
+            const QStringList pieces = core::WrapText(text, WrapWidth).split(u"\r\n"_s);
+            for (qsizetype i = 0; i < pieces.size(); ++i)
+                if (!fieldPiece(i == 0 ? label : QString(), pieces.at(i)))
+                    return false;
+            return true;
+        }
+        return fieldPiece(label, value);
+    }
+
+    bool fieldPiece(const QString &label, const QVariant &value)
     {
         if (!m_run.countFirst(1))
             return false;
@@ -251,7 +270,7 @@ private:
         const QStringList pieces = listingWrap ? ListingLines(text, WrapWidth)
                                                : core::WrapText(text, WrapWidth).split(u"\r\n"_s);
         for (qsizetype i = 0; i < pieces.size(); ++i)
-            if (!field(i == 0 ? label : QString(), pieces.at(i)))
+            if (!fieldPiece(i == 0 ? label : QString(), pieces.at(i)))
                 return false;
         return true;
     }
