@@ -100,7 +100,7 @@ QString ListingText::line(int index) const
 
 HeaderColumns HeaderColumnsFor(int fontSize)
 {
-    if (fontSize <= 0 || fontSize == HeaderFontSize)
+    if (fontSize <= 0 || fontSize >= HeaderFontSize)
         return {HeaderWidth, PageColumn};
     const double scale = double(HeaderFontSize) / fontSize;
     return {qRound(HeaderWidth * scale), qRound((PageColumn - 1) * scale) + 1};

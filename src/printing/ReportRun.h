@@ -48,9 +48,8 @@ int CentredColumn(int length, int width = 80);
 // The columns of the page header in a listing's font: 80 columns with
 // "Page" at column 70, counted in the 10-point font. A smaller font lays the
 // header out on as many more columns as its characters are narrower (the
-// 7-point listings' on 114, "Page" at 100), and a larger one on as many
-// fewer (the 12-point character sets' on 67), so that it spans the page as
-// the other listings' does and stays on it.
+// 7-point listings' on 114, "Page" at 100), so that it spans the page as
+// the other listings' does; a larger one keeps the 80.
 struct HeaderColumns
 {
     int width;

@@ -72,12 +72,13 @@ private:
 constexpr double RuleInches = 6.5;
 
 // The width of a character cell of the listings' fixed-pitch font of
-// `points`, in twips: three fifths of its size, as in Courier. The page
-// targets draw no character wider, whatever font the machine has, so that a
-// line's width follows from its count of characters.
+// `points`, in twips: three fifths of its size, as in Courier, and no wider
+// than a 10-point cell (a sheet's lines leave a larger font no more height
+// either). The page targets draw no character wider, whatever font the
+// machine has, so that a line's width follows from its count of characters.
 constexpr int CellTwips(int points)
 {
-    return 12 * points;
+    return 12 * (points < 10 ? points : 10);
 }
 // The width every listing line stays within: an A4 sheet less the narrow
 // margins of a PDF file or an ordinary printer.

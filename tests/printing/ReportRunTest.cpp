@@ -124,9 +124,9 @@ TEST_F(ReportRunTest, CentringRoundsHalvesToEven)
     const QString wide(75, u'T');
     EXPECT_EQ(PageTitleLine(wide, 2), u" "_s + wide + u"\r\n"_s + QString(69, u' ') + u"Page    2"_s);
     // A 7-point listing spans the page on 114 columns, "Page" at column 100;
-    // a 12-point one on 67, "Page" at column 59, so that it stays on the page.
+    // a 12-point one keeps the 80.
     EXPECT_EQ(PageTitleLine(u"Rows"_s, 3, 7), QString(54, u' ') + u"Rows"_s + QString(41, u' ') + u"Page    3"_s);
-    EXPECT_EQ(PageTitleLine(u"Rows"_s, 3, 12), QString(31, u' ') + u"Rows"_s + QString(23, u' ') + u"Page    3"_s);
+    EXPECT_EQ(PageTitleLine(u"Rows"_s, 3, 12), PageTitleLine(u"Rows"_s, 3));
 }
 
 TEST_F(ReportRunTest, CountRunAndSinglePagesMatchTheFullPrint)
