@@ -46,8 +46,9 @@ protected:
     void fill()
     {
         createAdventure(u"Orvix"_s, false);
-        exec(u"UPDATE Adventure SET author=?, advdesc=?, advcontactinfo=?"_s,
-             {longText(u"An author"_s, 100), longText(u"The adventure"_s), longText(u"Write to"_s)});
+        exec(u"UPDATE Adventure SET author=?, advdesc=?, advcontactinfo=?, advname=?, savename=?, advpicloc=?"_s,
+             {longText(u"An author"_s, 100), longText(u"The adventure"_s), longText(u"Write to"_s),
+              longText(u"The name"_s, 100), longText(u"Saved"_s, 50), longText(u"pictures/about"_s, 255)});
         exec(u"DELETE FROM Locations"_s);
         exec(u"DELETE FROM Objects"_s);
         exec(u"DELETE FROM Messages"_s);
