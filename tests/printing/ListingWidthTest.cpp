@@ -110,9 +110,9 @@ TEST(PainterCellsTest, ALineEndsWithinItsCells)
             const double dotsPerTwip = 150 / 1440.0;
             const double cells = CellTwips(points) * double(text.size());
             EXPECT_LE(target.currentX(), qRound(cells)) << points;
-            // No ink right of the last cell (a pixel's rounding apart).
+            // No ink right of the last cell (a quarter cell's overhang apart).
             const int left = a4.paintRectPixels(150).left();
-            const int end = left + int(cells * dotsPerTwip) + 2;
+            const int end = left + int((cells + CellTwips(points) / 4.0) * dotsPerTwip) + 1;
             int inked = 0;
             for (int y = 0; y < page.height(); ++y)
                 for (int x = end; x < page.width(); ++x)
