@@ -31,6 +31,9 @@ int main(int argc, char *argv[])
     // A definitions file found nowhere ends the program before anything is written.
     if (!window.Form_Load())
         return 1;
+    // Ended by the session, the program closes its windows asking nothing,
+    // closes the adventure and lets go of its lock.
+    orvix::core::QuitOnTerminationSignals([&window] { orvix::core::CloseWindowsForSessionEnd(&window); });
     window.show();
     return app.exec();
 }

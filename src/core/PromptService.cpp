@@ -77,9 +77,29 @@ bool AskYesNo(const QString &text, const QString &title)
     return prompts().message(text, title, PromptButtons::YesNo, PromptIcon::Question) == PromptAnswer::Yes;
 }
 
+namespace {
+
+bool &sessionEndingFlag()
+{
+    static bool ending = false;
+    return ending;
+}
+
+} // namespace
+
+void SetSessionEnding(bool ending)
+{
+    sessionEndingFlag() = ending;
+}
+
+bool SessionEnding()
+{
+    return sessionEndingFlag();
+}
+
 bool MayDiscardChanges(bool changed, const QString &title)
 {
-    return !changed || AskYesNo(u"Discard your changes?"_s, title);
+    return !changed || SessionEnding() || AskYesNo(u"Discard your changes?"_s, title);
 }
 
 } // namespace orvix::core

@@ -63,7 +63,14 @@ void ShowError(const QString &text);
 bool AskYesNo(const QString &text, const QString &title);
 // The one question every editor asks before Esc or its close box drops what
 // was typed: true when the window may close (nothing changed, or Yes to
-// "Discard your changes?"); No keeps the window and the typing.
+// "Discard your changes?"); No keeps the window and the typing. While the
+// session ends the program it asks nothing: no one is there to answer, and
+// the typing is dropped as a Yes would drop it (nothing half typed is stored).
 bool MayDiscardChanges(bool changed, const QString &title);
+
+// The session is ending the program (a termination signal): windows close
+// without the questions no one can answer.
+void SetSessionEnding(bool ending);
+bool SessionEnding();
 
 } // namespace orvix::core

@@ -214,7 +214,6 @@ void frmOrvIDEMain::closeEvent(QCloseEvent *event)
         core::RemoveStalePendingFiles(folder);
         m_mru.SaveMRUList();
         core::SaveSetting(u"Startup"_s, u"File"_s, core::databaseState().DatabasePath);
-        core::heldAdventureLock().release();
     }
     event->accept();
     // Ending the main window ends the program, whatever other windows (help,
@@ -223,6 +222,12 @@ void frmOrvIDEMain::closeEvent(QCloseEvent *event)
     for (QWidget *other : windows) {
         if (other != this && other->isVisible())
             other->close();
+    }
+    // The adventure is closed before its lock is let go: no other program
+    // opens it while this one still has it open.
+    if (!m_startupAborted) {
+        core::CloseDatabase();
+        core::heldAdventureLock().release();
     }
     QCoreApplication::quit();
 }

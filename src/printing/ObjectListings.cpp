@@ -3,6 +3,7 @@
 #include "ListingLookups.h"
 #include "ListingSupport.h"
 #include "ReportRun.h"
+#include "ReportTarget.h"
 
 #include "core/AdoTypes.h"
 #include "core/Database.h"
@@ -10,6 +11,8 @@
 #include "core/TableCatalogue.h"
 
 #include <QVariant>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -124,18 +127,25 @@ int PrintNonVerboseObjects(const ReportArgs &args)
         return blockStart ? run.testFirst(cost, QString(), QString())
                           : run.testFirst(cost, fixed.descriptionHeading, fixed.descriptionRule);
     };
+    const int lineWidth = ColumnsWithin(ListingInches, args.PrintObj->fontSize());
     for (objects.moveFirst(); !objects.eof(); objects.moveNext()) {
         if (!printDescription(run, objects, fixed, test))
             break;
-        if (!run.testFirst(RecordBlockCost, QString(), QString()))
+        const QString start = core::FormatTemplate(u"!%a30! !%a30! !%a! !%a4! "_s,
+                                                   {objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
+                                                    fixed.weight(objects.value(u"objweight"_s)),
+                                                    objects.value(u"objattr"_s)});
+        // A room text too long for the line goes on under itself, in the same block.
+        const QString room = objects.text(u"objlocdesc"_s);
+        const int roomWidth = std::max(12, lineWidth - int(start.size()) - 1);
+        const QStringList at = room.size() <= roomWidth + 1 ? QStringList{room} : ListingLines(room, roomWidth);
+        if (!run.testFirst(RecordBlockCost + int(at.size()) - 1, QString(), QString()))
             break;
         if (run.lineVisible()) {
             run.print(recordHeading);
             run.print(recordRule);
-            run.print(core::FormatTemplate(u"!%a30! !%a30! !%a! !%a4! !%a"_s,
-                                           {objects.value(u"objnoun"_s), objects.value(u"objadject"_s),
-                                            fixed.weight(objects.value(u"objweight"_s)), objects.value(u"objattr"_s),
-                                            objects.value(u"objlocdesc"_s)}));
+            for (qsizetype i = 0; i < at.size(); ++i)
+                run.print((i == 0 ? start : QString(start.size(), u' ')) + at.at(i));
             run.print(QString());
         }
     }

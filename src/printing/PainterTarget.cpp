@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -105,6 +106,12 @@ void PainterTarget::layOut()
     // glyph pictures under it).
     if (spacing > room)
         m_font.setPointSizeF(m_font.pointSizeF() * room / spacing);
+    // A font wider than the listings' cells is drawn a little smaller too,
+    // so that a line of so many characters ends where the listing laid it out.
+    const qreal cell = CellTwips(fontSize()) * device->logicalDpiX() / 1440.0;
+    const qreal advance = lineMetrics(m_font, device).advance;
+    if (advance > cell)
+        m_font.setPointSizeF(m_font.pointSizeF() * cell / advance);
     m_painter.setFont(m_font);
     const LineMetrics metrics = lineMetrics(m_font, device);
     m_ascent = metrics.ascent;
@@ -137,11 +144,48 @@ qreal PainterTarget::dotsPerTwip() const
     return (on ? on->logicalDpiY() : 1200) / 1440.0;
 }
 
+namespace {
+
+// The text as the cells show it: a tab or any other control character is
+// one blank, never a jump to a tab stop of the device.
+QString cellText(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return shown;
+}
+
+} // namespace
+
 void PainterTarget::drawText(const QString &text)
 {
-    if (!text.isEmpty())
-        m_painter.drawText(QPointF(m_area.left() + m_x, m_area.top() + m_y + m_ascent), text);
+    const QPointF at(m_area.left() + m_x, m_area.top() + m_y + m_ascent);
     m_x += m_advance * text.size();
+    if (text.isEmpty())
+        return;
+    const QString shown = cellText(text);
+    const QFontMetricsF metrics(m_font, m_painter.device());
+    // Within half a cell of the run's cells: drawn as one run.
+    if (metrics.horizontalAdvance(shown) <= m_advance * (shown.size() + 0.5)) {
+        m_painter.drawText(at, shown);
+        return;
+    }
+    // A letter the font has not (drawn from another font) or wider than its
+    // cell: each character drawn in its own cells, narrowed to fit them.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, shown);
+    for (qsizetype from = 0, to = clusters.toNextBoundary(); to > from; from = to, to = clusters.toNextBoundary()) {
+        const QString cluster = shown.sliced(from, to - from);
+        const qreal room = m_advance * qreal(to - from);
+        const qreal width = metrics.horizontalAdvance(cluster);
+        m_painter.save();
+        m_painter.translate(at.x() + m_advance * qreal(from), at.y());
+        if (width > room)
+            m_painter.scale(room / width, 1);
+        m_painter.drawText(QPointF(0, 0), cluster);
+        m_painter.restore();
+    }
 }
 
 void PainterTarget::printPart(const QString &text)

@@ -143,8 +143,14 @@ void ReportRun::pageHeader(const QString &subTitle2, const QString &heading, con
             target.pageTop(TopMarginLines + 1);
         }
         target.printLine(PageTitleLine(m_header.title, m_pageCount, target.fontSize()));
+        // A name wider than the title line (which ends with the page number)
+        // is cut at its end, marked by "...": the header's lines are counted,
+        // and run on to no further line.
+        const HeaderColumns columns = HeaderColumnsFor(target.fontSize());
+        const int room = columns.page + 8;
+        const QString shown = name.size() > room ? name.left(room - 3) + u"..."_s : name;
         QString nameLine;
-        appendAtColumn(nameLine, CentredColumn(int(name.size()), HeaderColumnsFor(target.fontSize()).width), name);
+        appendAtColumn(nameLine, CentredColumn(int(shown.size()), columns.width), shown);
         target.printLine(nameLine);
         target.printLine(QString());
     }

@@ -4,12 +4,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::printing {
 
+int ColumnsWithin(double inches, int points)
+{
+    return points > 0 ? int(inches * 1440 / CellTwips(points)) : 0;
+}
+
 void RecordingTarget::printLine(const QString &text)
 {
     ++m_printed;
     const QStringList lines = (m_pending + text).split(u"\r\n"_s);
     m_pending.clear();
     m_pages.back() << lines;
+    m_pageFonts.back() = std::max(m_pageFonts.back(), fontSize());
     m_cursor.lineDone(int(lines.size()));
 }
 
@@ -33,6 +39,7 @@ void RecordingTarget::cls()
 {
     ++m_cls;
     m_pages.back().clear();
+    m_pageFonts.back() = 0;
     m_pending.clear();
     m_cursor.top();
 }
@@ -41,6 +48,7 @@ void RecordingTarget::newPage()
 {
     ++m_newPages;
     m_pages.emplace_back();
+    m_pageFonts.push_back(0);
     m_pending.clear();
     m_cursor.top();
 }

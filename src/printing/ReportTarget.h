@@ -68,6 +68,24 @@ private:
     int m_fontSize = 10;
 };
 
+// The length of the rules over and under the settings listing's headings.
+constexpr double RuleInches = 6.5;
+
+// The width of a character cell of the listings' fixed-pitch font of
+// `points`, in twips: three fifths of its size, as in Courier, and no wider
+// than a 10-point cell (a sheet's lines leave a larger font no more height
+// either). The page targets draw no character wider, whatever font the
+// machine has, so that a line's width follows from its count of characters.
+constexpr int CellTwips(int points)
+{
+    return 12 * (points < 10 ? points : 10);
+}
+// The width every listing line stays within: an A4 sheet less the narrow
+// margins of a PDF file or an ordinary printer.
+constexpr double ListingInches = 7.75;
+// How many cells of the font of `points` lie within `inches`.
+int ColumnsWithin(double inches, int points);
+
 // The twips cursor of the targets that lay text out in fixed cells: a
 // character is 120 twips wide and a line 240 high whatever the font.
 class CellCursor
@@ -166,7 +184,11 @@ struct RecordedGlyph
 class RecordingTarget final : public ReportTarget
 {
 public:
-    RecordingTarget() { m_pages.emplace_back(); }
+    RecordingTarget()
+    {
+        m_pages.emplace_back();
+        m_pageFonts.push_back(0);
+    }
 
     void printLine(const QString &text) override;
     void drawRule(double inches) override;
@@ -182,6 +204,8 @@ public:
     void paintGlyph(int code, const QImage &image, int width, int height) override;
 
     const std::vector<QStringList> &pages() const { return m_pages; }
+    // The largest font size, in points, any line of each page was printed in.
+    const std::vector<int> &pageFontSizes() const { return m_pageFonts; }
     // The number of rules drawn.
     int ruleCalls() const { return m_rules; }
     const std::vector<RecordedGlyph> &glyphs() const { return m_glyphs; }
@@ -195,6 +219,7 @@ public:
 
 private:
     std::vector<QStringList> m_pages;
+    std::vector<int> m_pageFonts;
     std::vector<RecordedGlyph> m_glyphs;
     CellCursor m_cursor;
     QString m_pending;

@@ -23,8 +23,12 @@ namespace orvix::printing {
 
 namespace {
 
-constexpr double RuleInches = 6.5;
-constexpr int WrapWidth = 50;
+// A field line is its label right-aligned in 30 columns, ": " and the value.
+constexpr int FieldIndent = 32;
+constexpr int SettingsFontSize = 10;
+// The wrapped texts end under the end of the headings' rule: a piece is at
+// most one column wider than the width it is wrapped to (a word cut).
+const int WrapWidth = ColumnsWithin(RuleInches, SettingsFontSize) - FieldIndent - 1;
 
 // The colour keywords of the web (one spelling of each gray/grey pair).
 const NamedColor kNamedColors[140] = {
@@ -217,11 +221,28 @@ private:
         return core::FormatTemplate(u"!%r30!: !%a"_s, {label, value});
     }
 
+    // A field's lines: the value beside the label, or, when too long for
+    // the line, wrapped under it as the wrapped texts are.
+    QStringList fieldLines(const QString &label, const QVariant &value) const
+    {
+        const QString text = core::FormatTemplate(u"%a"_s, {value});
+        if (text.size() <= WrapWidth + 1)
+            return {fieldLine(label, value)};
+        QStringList lines;
+        const QStringList pieces = core::WrapText(text, WrapWidth).split(u"\r\n"_s);
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            lines << fieldLine(i == 0 ? label : QString(), pieces.at(i));
+        return lines;
+    }
+
+    // Each line of the field a step of its own.
     bool field(const QString &label, const QVariant &value)
     {
-        if (!m_run.countFirst(1))
-            return false;
-        m_run.print(fieldLine(label, value));
+        for (const QString &line : fieldLines(label, value)) {
+            if (!m_run.countFirst(1))
+                return false;
+            m_run.print(line);
+        }
         return true;
     }
 
@@ -297,11 +318,14 @@ bool SettingsReport::print(core::Recordset &adv)
     if (!heading(u"Adventure Settings"_s, 4, true) || !field(u"Adventure Name"_s, adv.value(u"advname"_s))
         || !wrapped(u"Author"_s, adv.text(u"author"_s), true))
         return false;
-    if (!m_run.countFirst(3))
+    // One block, however many lines its values take.
+    const QStringList block = fieldLines(u"SaveName"_s, adv.value(u"savename"_s))
+                              + fieldLines(u"Version"_s, adv.value(u"Version"_s))
+                              + fieldLines(u"Date Created"_s, SettingsDateText(adv.value(u"DateCreated"_s)));
+    if (!m_run.countFirst(int(block.size())))
         return false;
-    m_run.print(fieldLine(u"SaveName"_s, adv.value(u"savename"_s)));
-    m_run.print(fieldLine(u"Version"_s, adv.value(u"Version"_s)));
-    m_run.print(fieldLine(u"Date Created"_s, SettingsDateText(adv.value(u"DateCreated"_s))));
+    for (const QString &line : block)
+        m_run.print(line);
 
     const QString aboutPicture = adv.text(u"advpicloc"_s);
     QString defaultPicture = adv.text(u"defpicloc"_s);

@@ -6,6 +6,9 @@
 #include "TestSupport.h"
 #include "core/CoreState.h"
 #include "core/Database.h"
+#include "core/AdventureAccess.h"
+#include "core/PromptService.h"
+#include "core/gui/ProgramStartup.h"
 #include "core/gui/RecordsetTableModel.h"
 #include "editors/ui/frmBothMessages.h"
 #include "editors/ui/frmFlags.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,9 +26,11 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -112,6 +118,46 @@ TEST_F(IdeEntryEditors, AddOnVocabularyAddsOneWordAtTheNextIndex)
     whenShown<editors::frmOrvVocabulary>([](editors::frmOrvVocabulary &e) { e.cmdExit->click(); });
     w.action(u"mnufileAddEntry"_s)->trigger();
     EXPECT_EQ(w.NextVocIndex, next + 1);
+}
+
+// The session ending the program (a SIGTERM at logout) while an editor holds
+// typing no one stored: the program ends without a question no one could
+// answer, the typing is not stored (nor any part of it), and the adventure is
+// closed and its lock let go, not left for the next start.
+TEST_F(IdeEntryEditors, ATerminationSignalEndsTheProgramAndLetsGoOfTheAdventure)
+{
+    const QString path = core::databaseState().DatabasePath;
+    const QString lock = core::AdventureLock::lockPath(path);
+    ASSERT_TRUE(QFile::exists(lock));
+    core::QuitOnTerminationSignals([this] { core::CloseWindowsForSessionEnd(&w); });
+    w.action(u"mnuViewMess"_s)->trigger();
+    standOn(u"msgnum"_s, 1);
+    const QString stored = gridValue(u"msgmsg"_s).toString();
+    bool typed = false;
+    whenShown<editors::frmBothMessages>([&typed](editors::frmBothMessages &e) {
+        retype(e.txtDEscription, u"Half of"_s, u"a change"_s);
+        typed = true;
+        ::raise(SIGTERM);
+    });
+    bool timedOut = false;
+    QTimer::singleShot(0, &w, [this] { doubleClickCurrent(); });
+    QTimer::singleShot(20000, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        ::signal(signal, SIG_DFL);
+    core::SetSessionEnding(false);
+
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(w.isVisible());
+    test::prompts().verifyAllMet();
+    const auto &connection = core::databaseState().AdventureConnection;
+    EXPECT_FALSE(connection && connection->isOpen());
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_EQ(core::AdventureConnection().scalar(u"SELECT msgmsg FROM messages WHERE msgnum=1"_s).toString(), stored);
 }
 
 } // namespace

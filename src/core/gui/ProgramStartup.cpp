@@ -9,12 +9,16 @@
 #include "core/Error.h"
 #include "core/FileReplace.h"
 #include "core/Heap.h"
+#include "core/PromptService.h"
 #include "core/StartupSettings.h"
 #include "core/WorkFiles.h"
 #include "core/WorkLists.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <csignal>
 
@@ -46,25 +50,62 @@ extern "C" void terminationSignalled(int signal)
 
 } // namespace
 
-void QuitOnTerminationSignals()
+void QuitOnTerminationSignals(std::function<void()> answer)
 {
     int pair[2];
     if (g_signalWriter >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0)
         return;
     g_signalWriter = pair[1];
     auto *notifier = new QSocketNotifier(pair[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [reader = pair[0]] {
-        char byte = 0;
-        while (::read(reader, &byte, 1) > 0) {
-        }
-        QCoreApplication::quit();
-    });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [reader = pair[0], answer = std::move(answer), answered = false]() mutable {
+                         char byte = 0;
+                         while (::read(reader, &byte, 1) > 0) {
+                         }
+                         if (answer && !answered) {
+                             answered = true;
+                             answer();
+                         } else if (!answer) {
+                             QCoreApplication::quit();
+                         }
+                     });
     struct sigaction action{};
     action.sa_handler = terminationSignalled;
     ::sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
+}
+
+namespace {
+
+// How long the other windows have to close, in steps of StepMs.
+constexpr int SessionEndSteps = 250;
+constexpr int StepMs = 20;
+
+void closeStep(QPointer<QWidget> main, int stepsLeft)
+{
+    if (!main)
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *other : windows)
+        if (other != main && other->isVisible())
+            other->close();
+    // A dialog's own event loop returns once control is back in it: the main
+    // window closes from the program's loop, never under a caller still running.
+    if (QThread::currentThread()->loopLevel() > 1 && stepsLeft > 0) {
+        QTimer::singleShot(StepMs, main, [main, stepsLeft] { closeStep(main, stepsLeft - 1); });
+        return;
+    }
+    main->close();
+}
+
+} // namespace
+
+void CloseWindowsForSessionEnd(QWidget *main)
+{
+    SetSessionEnding(true);
+    closeStep(main, SessionEndSteps);
 }
 
 QString ProgramDisplayName()

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QWidget;
+
 namespace orvix::core {
 
 // What both programs do before their first window: name the application,
@@ -22,8 +26,16 @@ QString ProgramDisplayName();
 // The program ends as if its last window closed when the session ends it
 // (SIGTERM, SIGHUP, SIGINT): what it holds (the lock of the game a player
 // plays) is let go on the way out, not left for the next start to clear.
-// A second such signal ends it at once.
-void QuitOnTerminationSignals();
+// A second such signal ends it at once. `answer`, when given, is run on the
+// first signal instead of ending the event loop (it ends it itself).
+void QuitOnTerminationSignals(std::function<void()> answer = {});
+
+// The orderly end of a program whose windows may hold an author's work, for
+// the session ending it: questions are no longer asked (SetSessionEnding),
+// every other window is closed, and once their own event loops have returned
+// `main` is closed as the user would close it. A window that will not close
+// keeps the program for a few seconds at most: then `main` closes regardless.
+void CloseWindowsForSessionEnd(QWidget *main);
 
 // The start-up settings of the program in `runMode` ("IDE" or "Engine"):
 // LoadStartupSettings() with its errors shown. False when the program must
