@@ -144,6 +144,8 @@ TEST_F(ProgramExportWhole, AnEmptyValueWhereTheFieldHasARangeIsRefusedAtItsLine)
         cases.push_back({"5|" + QByteArray(setting) + '|',
                          u"the setting "_s + QString::fromLatin1(setting) + u" holds no value"_s});
     cases.push_back({"8|Word|", u"the word holds no letters"_s});
+    // A picture's room: empty, or a location the file holds none of (-1 is none, as written).
+    cases.push_back({"34|RoomPicNum|", u"the field RoomPicNum of table Pictures: \"\" is not a whole number from -1"_s});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start.toStdString());
         int at = 0;
@@ -151,11 +153,29 @@ TEST_F(ProgramExportWhole, AnEmptyValueWhereTheFieldHasARangeIsRefusedAtItsLine)
         EXPECT_TRUE(refusal.startsWith(u"Line "_s + QString::number(at) + u": "_s + c.named, Qt::CaseInsensitive))
             << refusal.toStdString();
     }
-    // A start location the file holds no location of.
+}
+
+// A value that names what the file lacks is refused at its line.
+TEST_F(ProgramExportWhole, AValueNamingWhatTheFileLacksIsRefusedAtItsLine)
+{
+    const struct
+    {
+        QByteArray start, value;
+        QString named;
+    } cases[] = {
+        {"5|startloc|", "999", u"the start location 999 names no location"_s},
+        {"34|RoomPicNum|", "999", u"picture 0 is the room picture of location 999, which the file holds no location"_s},
+        {"34|RoomPicNum|", "-2", u"picture 0 is the room picture of location -2, which the file holds no location"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start.toStdString() + c.value.toStdString());
+        int at = 0;
+        const QString refusal = import(withValue(c.start, c.value, at));
+        EXPECT_TRUE(refusal.startsWith(u"Line "_s + QString::number(at) + u": "_s + c.named)) << refusal.toStdString();
+    }
+    // A room the file holds is taken.
     int at = 0;
-    const QString refusal = import(withValue("5|startloc|", "999", at));
-    EXPECT_TRUE(refusal.startsWith(u"Line "_s + QString::number(at) + u": the start location 999 names no location"_s))
-        << refusal.toStdString();
+    EXPECT_EQ(import(withValue("34|RoomPicNum|", "1", at)), QString());
 }
 
 } // namespace
