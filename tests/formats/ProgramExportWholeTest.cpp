@@ -165,7 +165,7 @@ TEST_F(ProgramExportWhole, AValueNamingWhatTheFileLacksIsRefusedAtItsLine)
     } cases[] = {
         {"5|startloc|", "999", u"the start location 999 names no location"_s},
         {"34|RoomPicNum|", "999", u"picture 0 is the room picture of location 999, which the file holds no location"_s},
-        {"34|RoomPicNum|", "-2", u"picture 0 is the room picture of location -2, which the file holds no location"_s},
+        {"34|RoomPicNum|", "-2", u"the field RoomPicNum of table Pictures: \"-2\" is not a whole number from -1"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start.toStdString() + c.value.toStdString());
