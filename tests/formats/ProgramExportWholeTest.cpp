@@ -166,6 +166,8 @@ TEST_F(ProgramExportWhole, AValueNamingWhatTheFileLacksIsRefusedAtItsLine)
         {"5|startloc|", "999", u"the start location 999 names no location"_s},
         {"34|RoomPicNum|", "999", u"picture 0 is the room picture of location 999, which the file holds no location"_s},
         {"34|RoomPicNum|", "-2", u"the field RoomPicNum of table Pictures: \"-2\" is not a whole number from -1"_s},
+        // A verb no word gives: no sentence reaches the entry, as Verify says.
+        {"6|w1num|", "200", u"the entry  BOOK of process 0: No sentence reaches this entry"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start.toStdString() + c.value.toStdString());
@@ -173,9 +175,11 @@ TEST_F(ProgramExportWhole, AValueNamingWhatTheFileLacksIsRefusedAtItsLine)
         const QString refusal = import(withValue(c.start, c.value, at));
         EXPECT_TRUE(refusal.startsWith(u"Line "_s + QString::number(at) + u": "_s + c.named)) << refusal.toStdString();
     }
-    // A room the file holds is taken.
+    // A room the file holds is taken; so is an object's noun no word gives,
+    // which Verify takes too: the player can never type it, and it matches nothing.
     int at = 0;
     EXPECT_EQ(import(withValue("34|RoomPicNum|", "1", at)), QString());
+    EXPECT_EQ(import(withValue("4|objnumnoun|", "200", at)), QString());
 }
 
 } // namespace
