@@ -22,6 +22,8 @@ protected:
         // A flag of the author's, as the flag editor documents it.
         core::AdventureConnection().execute(
             u"UPDATE Flags SET flgdesc = 'Custom flag 500: the bell count', flguse = 'Counter' WHERE flgnum = 500"_s);
+        // A picture whose room was never given (a row added by hand): written as none, -1.
+        core::AdventureConnection().execute(u"UPDATE Pictures SET RoomPicNum = NULL WHERE LocNum = 1"_s);
         const QString file = tempPath(u"src/whole.ext"_s);
         QDir().mkpath(tempPath(u"src"_s));
         RecordingReporter out;
@@ -99,6 +101,7 @@ protected:
 TEST_F(ProgramExportWhole, EachRowTheWriterAlwaysWritesIsRefusedWhenMissing)
 {
     ASSERT_EQ(import(m_lines), QString());
+    EXPECT_FALSE(m_lines.contains("34|RoomPicNum|"));
     struct Case
     {
         QByteArray keyLine;
