@@ -170,7 +170,15 @@ TEST_F(ProgramExportWhole, AValueNamingWhatTheFileLacksIsRefusedAtItsLine)
         {"34|RoomPicNum|", "999", u"picture 0 is the room picture of location 999, which the file holds no location"_s},
         {"34|RoomPicNum|", "-2", u"the field RoomPicNum of table Pictures: \"-2\" is not a whole number from -1"_s},
         // A verb no word gives: no sentence reaches the entry, as Verify says.
-        {"6|w1num|", "200", u"the entry  BOOK of process 0: No sentence reaches this entry"_s},
+        // A word the entry stores no text of is named by its number.
+        {"6|w1num|", "200",
+         u"the entry word 200 BOOK of process 0: No sentence reaches this entry: word 200: no verb or noun numbered "_s
+         u"below 20 is numbered 200;"_s},
+        // An exit whose word no word the player types gives: never taken, and no box shows it.
+        {"1|numericexits|", "200 1",
+         u"Locations, location 0, Combined Exits: the exit to location 1 is word 200, and no verb and no noun below "_s
+         u"20 of the vocabulary is numbered so"_s},
+        {"1|numericexits|", "255 1", u"Locations, location 0, Combined Exits: the exit to location 1 is word 255"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start.toStdString() + c.value.toStdString());

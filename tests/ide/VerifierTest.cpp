@@ -1125,6 +1125,40 @@ TEST_F(Verifier, APictureLinkedToAMissingRoomIsNamed)
     }
 }
 
+// An exit is taken when the sentence's verb is its word: one whose word
+// number no word the player types gives is named at the location's exits
+// box, under the rules of the adventure's type (Brenn takes any noun as the
+// verb, the Orv rules a noun below 20 only); 255 is no word's.
+TEST_F(Verifier, AnExitWhoseWordNoTypedWordGivesIsNamed)
+{
+    addWord(u"CHEST"_s, 60, 2);
+    addWord(u"LEAP"_s, 61, 0);
+    const struct
+    {
+        QString type, numbers;
+        bool named;
+    } cases[] = {
+        {u"Orvix"_s, u"200 1"_s, true}, {u"Orvix"_s, u"255 1"_s, true}, {u"Orvix"_s, u"60 1"_s, true},
+        {u"Orvix"_s, u"61 1"_s, false}, {u"Orvix"_s, u"2 1"_s, false},  {u"Brenn"_s, u"60 1"_s, false},
+        {u"Brenn"_s, u"200 1"_s, true},
+    };
+    const QString rules[] = {u"no verb and no noun below 20"_s, u"no verb, noun or reserved word"_s};
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.type + u' ' + c.numbers).toStdString());
+        setType(c.type);
+        db().execute(u"UPDATE Locations SET exits = 'NORTH 1', numericexits = ?, numexits = 2 WHERE locnum = 0"_s,
+                     {c.numbers});
+        const QString finding = u"Locations, location 0, Combined Exits: the exit to location 1 is word "_s
+                                + c.numbers.section(u' ', 0, 0) + u", and "_s + rules[c.type == u"Brenn"_s]
+                                + u" of the vocabulary is numbered so: no sentence takes it, and the box shows it as "_s
+                                  u"its number. Give it a word the vocabulary holds, or remove it."_s;
+        const auto [ok, lines] = verify();
+        EXPECT_EQ(lines.count(finding), c.named ? 1 : 0) << lines.join(u'\n').toStdString();
+        if (c.named)
+            EXPECT_FALSE(ok);
+    }
+}
+
 // The settings the game is played by: a type, the most objects carried (the
 // first GET is refused without it), a print width, a start location there.
 TEST_F(Verifier, SettingsTheGameCannotPlayByAreFindings)
