@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::editors {
@@ -28,6 +30,7 @@ constexpr int kVerbType = 0;
 constexpr int kNounType = 2;
 // Nouns below this number are movement words (directions); verbs move with any number.
 constexpr int kFirstNonMovementNoun = 20;
+const QString kExitsBox = u"Combined Exits"_s;
 
 QString adventureFolder()
 {
@@ -87,7 +90,6 @@ void LocationEditing::load(int locationNumber)
     }
     m_loadedDescription = description;
     m_loadedShortDescription = shortDescription;
-    m_loadedExits = exits;
     m_loadedPicturePath = picturePath;
 
     exitWords = QStringList{QString()};
@@ -99,8 +101,16 @@ void LocationEditing::load(int locationNumber)
              .rows)
         words.push_back({values.at(0).toString(), values.at(1).toInt()});
     SortInTextOrder(words);
-    for (const ListItem &w : words)
+    QList<QPair<int, QString>> movement;
+    for (const ListItem &w : words) {
         exitWords.append(w.text);
+        movement.append({w.number, w.text});
+    }
+    exitsNote.clear();
+    m_unnamedWords.clear();
+    if (!isNew)
+        exits = shownExits(exits, movement);
+    m_loadedExits = exits;
     changed = false;
 }
 
@@ -141,6 +151,49 @@ QByteArray LocationEditing::shownPicture(QString *why) const
     return bytes;
 }
 
+QString LocationEditing::shownExits(const QString &stored, const QList<QPair<int, QString>> &movement)
+{
+    // As the engine reads them: as many numbers as the count says, in pairs.
+    const QStringList numbers = m_row.text(u"numericexits"_s).split(u' ', Qt::SkipEmptyParts);
+    const qsizetype items = std::min<qsizetype>(m_row.value(u"numexits"_s).toInt(), numbers.size()) / 2 * 2;
+    const auto wordOf = [&movement](const QString &number) {
+        for (const auto &[n, word] : movement)
+            if (QString::number(n) == number)
+                return word;
+        return QString();
+    };
+    QStringList unnamed;
+    for (qsizetype k = 0; k < items; k += 2)
+        if (wordOf(numbers[k]).isEmpty())
+            unnamed << u"the exit to location "_s + numbers[k + 1] + u" is word "_s + numbers[k];
+    if (unnamed.isEmpty())
+        return stored;
+    // The stored words where the text gives each exit as the numbers do; else the first word of the number.
+    const QStringList text = exitItems(stored);
+    QStringList shown;
+    for (qsizetype k = 0; k < items; k += 2) {
+        const QString word = wordOf(numbers[k]);
+        const bool same = text.size() == items && text[k + 1] == numbers[k + 1];
+        if (word.isEmpty())
+            m_unnamedWords.insert(numbers[k]);
+        shown << (word.isEmpty() ? numbers[k] : same ? TypedExits(text[k]) : word) << numbers[k + 1];
+    }
+    exitsNote = kExitsBox + u": "_s + unnamed.join(u"; "_s)
+                + u", which no verb and no movement noun (below 20) of the vocabulary is numbered: the game never "_s
+                  u"takes it, and it is shown as its number. The exits are kept as stored while the box is left as "_s
+                  u"shown; give each such exit a word the vocabulary holds, or remove it, to change them."_s;
+    return shown.join(u' ');
+}
+
+bool LocationEditing::refuseUnnamedWord(const QString &token, const QString &target) const
+{
+    if (!m_unnamedWords.contains(token))
+        return false;
+    return RefuseEntry(kExitsBox + u": the exit to location "_s + target + u" is word "_s + token
+                       + u", which no verb and no movement noun (below 20) of the vocabulary is numbered. Give it a "_s
+                         u"word the vocabulary holds, or remove it."_s);
+}
+
 bool LocationEditing::addToExits(const QString &word, const QString &target)
 {
     // A target the target box refuses (its message shown) never reaches the
@@ -165,7 +218,6 @@ bool LocationEditing::checkTarget(const QString &target) const
 }
 
 namespace {
-const QString kExitsBox = u"Combined Exits"_s;
 
 QString compactExits(const QString &text)
 {
@@ -233,6 +285,9 @@ bool LocationEditing::checkExits()
     adventure::detail::CondActLookup lookup;
     for (qsizetype i = 0; i < items.size(); i += 2) {
         const QString &word = items[i];
+        // A number shown for a word that names none is named as such, never taken for a word.
+        if (refuseUnnamedWord(word, i + 1 < items.size() ? items[i + 1] : QString()))
+            return true;
         const std::vector<adventure::detail::WordRow> &found = lookup.wordRows(word);
         if (found.empty())
             return RefuseEntry(word + u" is not a valid word"_s);
