@@ -259,10 +259,12 @@ void CheckExitWords(core::Connection &db, const QString &adventureType, FindingS
         const int number = word.toInt(&ok);
         if (!ok || (number != 255 && verbs.contains(number)))
             return;
+        const QString why = number == 255 ? u", the \"_\" of no word"_s
+                                          : u", and "_s + words + u" of the vocabulary is numbered so"_s;
         const QString said = core::TextBoxPlace(u"Locations", u"exits", textOf(row[0])) + u": the exit to location "_s
-                             + target + u" is word "_s + word + u", and "_s + words
-                             + u" of the vocabulary is numbered so: no sentence takes it, and the box shows it as "_s
-                               u"its number. Give it a word the vocabulary holds, or remove it"_s;
+                             + target + u" is word "_s + word + why
+                             + u": no sentence takes it, and the box shows it as its number. Give it a word the "_s
+                               u"vocabulary holds, or remove it"_s;
         sink.found({u"Locations"_s, row[3].toLongLong(), u"exits"_s, item, word + u' ' + target, said, said + u"."_s});
     });
 }

@@ -178,7 +178,8 @@ TEST_F(ProgramExportWhole, AValueNamingWhatTheFileLacksIsRefusedAtItsLine)
         {"1|numericexits|", "200 1",
          u"Locations, location 0, Combined Exits: the exit to location 1 is word 200, and no verb and no noun below "_s
          u"20 of the vocabulary is numbered so"_s},
-        {"1|numericexits|", "255 1", u"Locations, location 0, Combined Exits: the exit to location 1 is word 255"_s},
+        {"1|numericexits|", "255 1",
+         u"Locations, location 0, Combined Exits: the exit to location 1 is word 255, the \"_\" of no word"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start.toStdString() + c.value.toStdString());

@@ -1148,10 +1148,13 @@ TEST_F(Verifier, AnExitWhoseWordNoTypedWordGivesIsNamed)
         setType(c.type);
         db().execute(u"UPDATE Locations SET exits = 'NORTH 1', numericexits = ?, numexits = 2 WHERE locnum = 0"_s,
                      {c.numbers});
-        const QString finding = u"Locations, location 0, Combined Exits: the exit to location 1 is word "_s
-                                + c.numbers.section(u' ', 0, 0) + u", and "_s + rules[c.type == u"Brenn"_s]
-                                + u" of the vocabulary is numbered so: no sentence takes it, and the box shows it as "_s
-                                  u"its number. Give it a word the vocabulary holds, or remove it."_s;
+        const QString word = c.numbers.section(u' ', 0, 0);
+        const QString finding = u"Locations, location 0, Combined Exits: the exit to location 1 is word "_s + word
+                                + (word == u"255"_s ? u", the \"_\" of no word"_s
+                                                    : u", and "_s + rules[c.type == u"Brenn"_s]
+                                                          + u" of the vocabulary is numbered so"_s)
+                                + u": no sentence takes it, and the box shows it as its number. Give it a word the "_s
+                                  u"vocabulary holds, or remove it."_s;
         const auto [ok, lines] = verify();
         EXPECT_EQ(lines.count(finding), c.named ? 1 : 0) << lines.join(u'\n').toStdString();
         if (c.named)
