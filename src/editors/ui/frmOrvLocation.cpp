@@ -265,10 +265,6 @@ bool frmOrvLocation::txtExits_Validate()
         const bool wasChanged = blnChanged();
         const QSignalBlocker block(txtExits);
         txtExits->setPlainText(m_edit.exits);
-    // An exit the box shows by its number is said, not left to be found.
-    txtExits->setToolTip(m_edit.exitsNote.isEmpty() ? u"All Exits"_s : m_edit.exitsNote);
-    if (!m_edit.exitsNote.isEmpty())
-        core::prompts().message(m_edit.exitsNote, u"Locations"_s, core::PromptButtons::Ok, core::PromptIcon::Warning);
         setChanged(wasChanged);
     }
     return !refused;
