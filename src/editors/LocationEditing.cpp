@@ -14,6 +14,7 @@
 #include "adventure/SystemNumbers.h"
 #include "adventure/StoredText.h"
 #include "adventure/TypeRanges.h"
+#include "adventure/Words.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -153,35 +154,43 @@ QByteArray LocationEditing::shownPicture(QString *why) const
 
 QString LocationEditing::shownExits(const QString &stored, const QList<QPair<int, QString>> &movement)
 {
-    // As the engine reads them: as many numbers as the count says, in pairs.
+    // As the engine reads them: as many numbers as the count says, in pairs,
+    // each taken when a sentence's verb can be its word, by the type's rules.
     const QStringList numbers = m_row.text(u"numericexits"_s).split(u' ', Qt::SkipEmptyParts);
     const qsizetype items = std::min<qsizetype>(m_row.value(u"numexits"_s).toInt(), numbers.size()) / 2 * 2;
-    const auto wordOf = [&movement](const QString &number) {
-        for (const auto &[n, word] : movement)
-            if (QString::number(n) == number)
-                return word;
-        return QString();
+    const bool brenn = core::coreState().AdventureType == u"Brenn"_s;
+    const QSet<int> verbs = adventure::ParsedWords(core::AdventureConnection(), brenn).verbs;
+    const auto taken = [&verbs](const QString &number) {
+        bool ok = false;
+        const int n = number.toInt(&ok);
+        return ok && adventure::ExitWordTaken(verbs, n);
     };
     QStringList unnamed;
     for (qsizetype k = 0; k < items; k += 2)
-        if (wordOf(numbers[k]).isEmpty())
+        if (!taken(numbers[k]))
             unnamed << u"the exit to location "_s + numbers[k + 1] + u" is word "_s + numbers[k];
     if (unnamed.isEmpty())
         return stored;
     // The stored words where the text gives each exit as the numbers do; else the first word of the number.
+    const auto wordOf = [&movement](const QString &number) {
+        for (const auto &[n, word] : movement)
+            if (QString::number(n) == number)
+                return word;
+        return number;
+    };
     const QStringList text = exitItems(stored);
     QStringList shown;
     for (qsizetype k = 0; k < items; k += 2) {
-        const QString word = wordOf(numbers[k]);
         const bool same = text.size() == items && text[k + 1] == numbers[k + 1];
-        if (word.isEmpty())
+        if (!taken(numbers[k]))
             m_unnamedWords.insert(numbers[k]);
-        shown << (word.isEmpty() ? numbers[k] : same ? TypedExits(text[k]) : word) << numbers[k + 1];
+        shown << (!taken(numbers[k]) ? numbers[k] : same ? TypedExits(text[k]) : wordOf(numbers[k])) << numbers[k + 1];
     }
-    exitsNote = kExitsBox + u": "_s + unnamed.join(u"; "_s)
-                + u", which no verb and no movement noun (below 20) of the vocabulary is numbered: the game never "_s
-                  u"takes it, and it is shown as its number. The exits are kept as stored while the box is left as "_s
-                  u"shown; give each such exit a word the vocabulary holds, or remove it, to change them."_s;
+    m_unnamedRule = adventure::ExitWordsNamed(brenn);
+    exitsNote = kExitsBox + u": "_s + unnamed.join(u"; "_s) + u", and "_s + m_unnamedRule
+                + u" of the vocabulary is numbered so: the game never takes it, and it is shown as its number. The "_s
+                  u"exits are kept as stored while the box is left as shown; give each such exit a word the "_s
+                  u"vocabulary holds, or remove it, to change them."_s;
     return shown.join(u' ');
 }
 
@@ -189,9 +198,9 @@ bool LocationEditing::refuseUnnamedWord(const QString &token, const QString &tar
 {
     if (!m_unnamedWords.contains(token))
         return false;
-    return RefuseEntry(kExitsBox + u": the exit to location "_s + target + u" is word "_s + token
-                       + u", which no verb and no movement noun (below 20) of the vocabulary is numbered. Give it a "_s
-                         u"word the vocabulary holds, or remove it."_s);
+    return RefuseEntry(kExitsBox + u": the exit to location "_s + target + u" is word "_s + token + u", and "_s
+                       + m_unnamedRule + u" of the vocabulary is numbered so. Give it a word the vocabulary holds, "_s
+                         u"or remove it."_s);
 }
 
 bool LocationEditing::addToExits(const QString &word, const QString &target)

@@ -109,6 +109,7 @@ private:
 
     QSet<int> m_existing;
     QSet<QString> m_unnamedWords; // the numbers shown for words that name none
+    QString m_unnamedRule;        // the words an exit's may be, as the note names them
     // The fields as load() filled them: Update writes only those that differ.
     QString m_loadedDescription;
     QString m_loadedShortDescription;

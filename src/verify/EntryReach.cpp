@@ -378,7 +378,7 @@ void followCopies(WordsInReach &reach, const QList<WordCopy> &copies)
 // Adds the words the parser puts in the flags.
 void addParsedWords(core::Connection &db, bool brenn, WordsInReach &reach)
 {
-    ParsedWordNumbers parsed = ParsedWords(db, brenn);
+    adventure::ParsedWordNumbers parsed = adventure::ParsedWords(db, brenn);
     reach.verbs.values.unite(parsed.verbs);
     reach.nouns.values.unite(parsed.nouns);
 }
@@ -399,30 +399,6 @@ QHash<QString, int> wordTypes(core::Connection &db, int length)
 }
 
 } // namespace
-
-ParsedWordNumbers ParsedWords(core::Connection &db, bool brenn)
-{
-    // Under each type's rules: each type and number once, as only the numbers count.
-    ParsedWordNumbers out;
-    db.forEachRow(u"SELECT DISTINCT voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL"_s, {},
-                  [&](const std::vector<QVariant> &row) {
-                      const int type = row[0].toInt(), number = row[1].toInt();
-                      if (brenn) {
-                          if (type == 0 || type == 2 || type == 7) {
-                              out.verbs.insert(number);
-                              out.nouns.insert(number);
-                          }
-                      } else if (type == 0) {
-                          out.verbs.insert(number);
-                      } else if (type != 1 && type != 3 && type != 4 && type != 6) {
-                          // Nouns and the other types take the noun's place.
-                          out.nouns.insert(number);
-                          if (number < 20)
-                              out.verbs.insert(number);
-                      }
-                  });
-    return out;
-}
 
 void CheckEntriesInReach(core::Connection &db, const QString &adventureType, const EntryRows &entries,
                          FindingSink &sink)

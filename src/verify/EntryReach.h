@@ -2,7 +2,6 @@
 
 #include "Findings.h"
 
-#include <QSet>
 #include <QString>
 
 namespace orvix::core {
@@ -12,16 +11,6 @@ class Connection;
 namespace orvix::verify {
 
 class EntryRows;
-
-// The word numbers the parser puts in a sentence's verb and noun flags
-// under the rules `brenn` says (the Brenn rules, else the Orv rules): a
-// verb, and under the Orv rules a noun (or a word of another type that
-// takes the noun's place) below 20 when the sentence has no verb.
-struct ParsedWordNumbers
-{
-    QSet<int> verbs, nouns;
-};
-ParsedWordNumbers ParsedWords(core::Connection &db, bool brenn);
 
 // Process entries whose words no sentence can bring to match under the rules
 // `adventureType` plays by (the Brenn rules for "Brenn", the Orv rules

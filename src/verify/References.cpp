@@ -1,8 +1,7 @@
 #include "References.h"
 
-#include "EntryReach.h"
-
 #include "adventure/CondActLookup.h"
+#include "adventure/Words.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Routines.h"
@@ -252,12 +251,12 @@ void CheckExitWords(core::Connection &db, const QString &adventureType, FindingS
     const bool brenn = adventureType == u"Brenn"_s;
     // The engine takes an exit when the sentence's verb flag holds its word's
     // number; 255, the "_" of no word, is never a direction.
-    const QSet<int> verbs = ParsedWords(db, brenn).verbs;
-    const QString words = brenn ? u"no verb, noun or reserved word"_s : u"no verb and no noun below 20"_s;
+    const QSet<int> verbs = adventure::ParsedWords(db, brenn).verbs;
+    const QString words = adventure::ExitWordsNamed(brenn);
     forEachExit(db, [&](const std::vector<QVariant> &row, int item, const QString &word, const QString &target) {
         bool ok = false;
         const int number = word.toInt(&ok);
-        if (!ok || (number != 255 && verbs.contains(number)))
+        if (!ok || adventure::ExitWordTaken(verbs, number))
             return;
         const QString why = number == 255 ? u", the \"_\" of no word"_s
                                           : u", and "_s + words + u" of the vocabulary is numbered so"_s;

@@ -5,6 +5,7 @@
 
 #include "EditingFixture.h"
 
+#include "core/CoreState.h"
 #include "editors/LocationEditing.h"
 
 #include <QFile>
@@ -531,8 +532,8 @@ TEST_F(LocationEditingTest, AnExitWhoseWordNamesNoWordIsShownByItsNumberAndKept)
     LocationEditing editor(editorRow);
     editor.load(0);
     ASSERT_TRUE(editor.addToExits(u"S"_s, u"0"_s));
-    test::prompts().expectMessage(u"Combined Exits: the exit to location 1 is word 200, which no verb and no "_s
-                                  u"movement noun (below 20) of the vocabulary is numbered."_s);
+    test::prompts().expectMessage(u"Combined Exits: the exit to location 1 is word 200, and no verb and no noun "_s
+                                  u"below 20 of the vocabulary is numbered so."_s);
     EXPECT_FALSE(editor.update());
     test::prompts().verifyAllMet();
     EXPECT_EQ(field(0, u"numericexits"_s).toString(), u"200 1"_s);
@@ -541,4 +542,17 @@ TEST_F(LocationEditingTest, AnExitWhoseWordNamesNoWordIsShownByItsNumberAndKept)
     ASSERT_TRUE(editor.update());
     EXPECT_EQ(field(0, u"exits"_s).toString(), u"N 1 S 0"_s);
     EXPECT_EQ(field(0, u"numericexits"_s).toString(), u"2 1 3 0"_s);
+
+    // A noun of 60 is a sentence's verb under the Brenn rules only: shown by its word there.
+    db().execute(u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen) "
+                 u"SELECT max(vocindex) + 1, 'CHEST', 60, 2 FROM Vocabulary"_s);
+    db().execute(u"UPDATE Locations SET exits = 'CHEST 1', numericexits = '60 1', numexits = 2 WHERE locnum = 0"_s);
+    for (const QString type : {u"Brenn"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        core::coreState().AdventureType = type;
+        editor.load(0);
+        EXPECT_EQ(editor.exits, type == u"Brenn"_s ? u"CHEST 1"_s : u"60 1"_s);
+        EXPECT_EQ(editor.exitsNote.isEmpty(), type == u"Brenn"_s);
+        editor.exit();
+    }
 }

@@ -232,7 +232,7 @@ TEST_F(LocationWindow, AnExitNamingNoWordIsShownAndSaid)
     db().execute(u"UPDATE Locations SET exits = '1', numericexits = '200 1', numexits = 2 WHERE locnum = 0"_s);
     at(0);
     frmOrvLocation w;
-    test::prompts().expectMessage(u"Combined Exits: the exit to location 1 is word 200, which no verb"_s);
+    test::prompts().expectMessage(u"Combined Exits: the exit to location 1 is word 200, and no verb"_s);
     open(w);
     test::prompts().verifyAllMet();
     EXPECT_EQ(w.txtExits->toPlainText(), u"200 1"_s);
