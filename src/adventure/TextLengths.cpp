@@ -4,6 +4,8 @@
 #include "core/TableCatalogue.h"
 #include "core/TextBoxes.h"
 
+#include <QSet>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace orvix::adventure {
@@ -51,7 +53,10 @@ std::vector<OverlongText> OverlongTexts(core::Connection &db)
         if (!db.hasTable(table))
             continue;
         const QString kind = !named.isEmpty() ? named : s.kind ? QString::fromUtf16(s.kind) : u"Adventure"_s;
-        const QString key = s.keyColumn ? QString::fromUtf16(s.keyColumn) : u"NULL"_s;
+        // A set's name stands in each of its characters' rows: named once, by its set.
+        const bool sets = slot == core::Slot::Characters;
+        const QString key = sets ? u"charset"_s : s.keyColumn ? QString::fromUtf16(s.keyColumn) : u"NULL"_s;
+        QSet<QString> setsNamed; // column and set
         const QString order = core::DefaultSortOrder(slot);
         for (const core::ColumnInfo &c : db.columns(table)) {
             const int size = LongestText(table, c.name, c.type);
@@ -69,6 +74,9 @@ std::vector<OverlongText> OverlongTexts(core::Connection &db)
                 if (length <= size)
                     continue;
                 const QString entry = s.keyColumn ? core::valueToText(row[0]) : QString();
+                if (sets && setsNamed.contains(c.name + u'\n' + entry))
+                    continue;
+                setsNamed.insert(c.name + u'\n' + entry);
                 found.push_back({table, c.name, row[2].toLongLong(), TextPlace(table, c.name, kind, entry),
                                  int(length), size});
             }

@@ -3,6 +3,7 @@
 #include "CondActLookup.h"
 #include "StoredText.h"
 
+#include "core/Connection.h"
 #include "core/Cp1252.h"
 #include "core/Error.h"
 #include "core/Routines.h"
@@ -155,6 +156,35 @@ WordCondition SameWordCondition(const QString &column, const QString &word, int 
     // substr counts characters as CutWord does; upperword() folds letters as the key does.
     return {u"upperword(substr("_s + column + u", 1, ?)) = ?"_s,
             {length > 0 ? length : 1000000, WordKey(word, length)}};
+}
+
+ParsedWordNumbers ParsedWords(core::Connection &db, bool brenn)
+{
+    // Under each type's rules: each type and number once, as only the numbers count.
+    ParsedWordNumbers out;
+    db.forEachRow(u"SELECT DISTINCT voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL"_s, {},
+                  [&](const std::vector<QVariant> &row) {
+                      const int type = row[0].toInt(), number = row[1].toInt();
+                      if (brenn) {
+                          if (type == 0 || type == 2 || type == 7) {
+                              out.verbs.insert(number);
+                              out.nouns.insert(number);
+                          }
+                      } else if (type == 0) {
+                          out.verbs.insert(number);
+                      } else if (type != 1 && type != 3 && type != 4 && type != 6) {
+                          // Nouns and the other types take the noun's place.
+                          out.nouns.insert(number);
+                          if (number < 20)
+                              out.verbs.insert(number);
+                      }
+                  });
+    return out;
+}
+
+QString ExitWordsNamed(bool brenn)
+{
+    return brenn ? u"no verb, noun or reserved word"_s : u"no verb and no noun below 20"_s;
 }
 
 } // namespace orvix::adventure

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <QVariantList>
 
 #include <vector>
+
+namespace orvix::core {
+class Connection;
+}
 
 namespace orvix::adventure {
 
@@ -89,5 +94,25 @@ struct WordCondition
     QVariantList values;
 };
 WordCondition SameWordCondition(const QString &column, const QString &word, int length);
+
+// The word numbers the parser puts in a sentence's verb and noun flags
+// under the rules `brenn` says (the Brenn rules, else the Orv rules): a
+// verb, and under the Orv rules a noun (or a word of another type that
+// takes the noun's place) below 20 when the sentence has no verb.
+struct ParsedWordNumbers
+{
+    QSet<int> verbs, nouns;
+};
+ParsedWordNumbers ParsedWords(core::Connection &db, bool brenn);
+
+// The exit words the engine takes under the rules `brenn` says, as a
+// message names them ("no verb and no noun below 20" has none).
+QString ExitWordsNamed(bool brenn);
+// Whether an exit of word `number` can be taken: a sentence's verb can be
+// that number (`verbs` as ParsedWords gives them); 255, the "_" of no word, never.
+inline bool ExitWordTaken(const QSet<int> &verbs, int number)
+{
+    return number != 255 && verbs.contains(number);
+}
 
 } // namespace orvix::adventure

@@ -14,9 +14,12 @@
 #include "adventure/SystemNumbers.h"
 #include "adventure/StoredText.h"
 #include "adventure/TypeRanges.h"
+#include "adventure/Words.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +31,7 @@ constexpr int kVerbType = 0;
 constexpr int kNounType = 2;
 // Nouns below this number are movement words (directions); verbs move with any number.
 constexpr int kFirstNonMovementNoun = 20;
+const QString kExitsBox = u"Combined Exits"_s;
 
 QString adventureFolder()
 {
@@ -87,7 +91,6 @@ void LocationEditing::load(int locationNumber)
     }
     m_loadedDescription = description;
     m_loadedShortDescription = shortDescription;
-    m_loadedExits = exits;
     m_loadedPicturePath = picturePath;
 
     exitWords = QStringList{QString()};
@@ -99,8 +102,16 @@ void LocationEditing::load(int locationNumber)
              .rows)
         words.push_back({values.at(0).toString(), values.at(1).toInt()});
     SortInTextOrder(words);
-    for (const ListItem &w : words)
+    QList<QPair<int, QString>> movement;
+    for (const ListItem &w : words) {
         exitWords.append(w.text);
+        movement.append({w.number, w.text});
+    }
+    exitsNote.clear();
+    m_unnamedWords.clear();
+    if (!isNew)
+        exits = shownExits(exits, movement);
+    m_loadedExits = exits;
     changed = false;
 }
 
@@ -141,6 +152,57 @@ QByteArray LocationEditing::shownPicture(QString *why) const
     return bytes;
 }
 
+QString LocationEditing::shownExits(const QString &stored, const QList<QPair<int, QString>> &movement)
+{
+    // As the engine reads them: as many numbers as the count says, in pairs,
+    // each taken when a sentence's verb can be its word, by the type's rules.
+    const QStringList numbers = m_row.text(u"numericexits"_s).split(u' ', Qt::SkipEmptyParts);
+    const qsizetype items = std::min<qsizetype>(m_row.value(u"numexits"_s).toInt(), numbers.size()) / 2 * 2;
+    const bool brenn = core::coreState().AdventureType == u"Brenn"_s;
+    const QSet<int> verbs = adventure::ParsedWords(core::AdventureConnection(), brenn).verbs;
+    const auto taken = [&verbs](const QString &number) {
+        bool ok = false;
+        const int n = number.toInt(&ok);
+        return ok && adventure::ExitWordTaken(verbs, n);
+    };
+    QStringList unnamed;
+    for (qsizetype k = 0; k < items; k += 2)
+        if (!taken(numbers[k]))
+            unnamed << u"the exit to location "_s + numbers[k + 1] + u" is word "_s + numbers[k];
+    if (unnamed.isEmpty())
+        return stored;
+    // The stored words where the text gives each exit as the numbers do; else the first word of the number.
+    const auto wordOf = [&movement](const QString &number) {
+        for (const auto &[n, word] : movement)
+            if (QString::number(n) == number)
+                return word;
+        return number;
+    };
+    const QStringList text = exitItems(stored);
+    QStringList shown;
+    for (qsizetype k = 0; k < items; k += 2) {
+        const bool same = text.size() == items && text[k + 1] == numbers[k + 1];
+        if (!taken(numbers[k]))
+            m_unnamedWords.insert(numbers[k]);
+        shown << (!taken(numbers[k]) ? numbers[k] : same ? TypedExits(text[k]) : wordOf(numbers[k])) << numbers[k + 1];
+    }
+    m_unnamedRule = adventure::ExitWordsNamed(brenn);
+    exitsNote = kExitsBox + u": "_s + unnamed.join(u"; "_s) + u", and "_s + m_unnamedRule
+                + u" of the vocabulary is numbered so: the game never takes it, and it is shown as its number. The "_s
+                  u"exits are kept as stored while the box is left as shown; give each such exit a word the "_s
+                  u"vocabulary holds, or remove it, to change them."_s;
+    return shown.join(u' ');
+}
+
+bool LocationEditing::refuseUnnamedWord(const QString &token, const QString &target) const
+{
+    if (!m_unnamedWords.contains(token))
+        return false;
+    return RefuseEntry(kExitsBox + u": the exit to location "_s + target + u" is word "_s + token + u", and "_s
+                       + m_unnamedRule + u" of the vocabulary is numbered so. Give it a word the vocabulary holds, "_s
+                         u"or remove it."_s);
+}
+
 bool LocationEditing::addToExits(const QString &word, const QString &target)
 {
     // A target the target box refuses (its message shown) never reaches the
@@ -165,7 +227,6 @@ bool LocationEditing::checkTarget(const QString &target) const
 }
 
 namespace {
-const QString kExitsBox = u"Combined Exits"_s;
 
 QString compactExits(const QString &text)
 {
@@ -233,6 +294,9 @@ bool LocationEditing::checkExits()
     adventure::detail::CondActLookup lookup;
     for (qsizetype i = 0; i < items.size(); i += 2) {
         const QString &word = items[i];
+        // A number shown for a word that names none is named as such, never taken for a word.
+        if (refuseUnnamedWord(word, i + 1 < items.size() ? items[i + 1] : QString()))
+            return true;
         const std::vector<adventure::detail::WordRow> &found = lookup.wordRows(word);
         if (found.empty())
             return RefuseEntry(word + u" is not a valid word"_s);

@@ -31,6 +31,10 @@ public:
     QString description;      // line breaks as CR LF
     QString shortDescription; // stored as typed; a stored line-break mark shown as CR LF
     QString exits;            // the exits text, its words stored as shown
+    // What the exits box cannot show as stored: an exit whose word number
+    // names no verb or movement word is shown as its number, and this says
+    // so ("" when every exit has its word).
+    QString exitsNote;
     // The texts as load() filled them: a window whose box still shows one
     // leaves its field so, and then it is neither checked nor written.
     const QString &loadedDescription() const { return m_loadedDescription; }
@@ -94,10 +98,18 @@ public:
 private:
     // The exits text as Update stores it: the text form and the numbers.
     void writeExits();
+    // The exits as the game follows them, when a word number among them
+    // names no movement word: each such word shown as its number, noted in
+    // exitsNote. The text as stored otherwise.
+    QString shownExits(const QString &stored, const QList<QPair<int, QString>> &movement);
+    // The refusal of a number shown for a word that names none; false else.
+    bool refuseUnnamedWord(const QString &token, const QString &target) const;
 
     EntryRow &m_row;
 
     QSet<int> m_existing;
+    QSet<QString> m_unnamedWords; // the numbers shown for words that name none
+    QString m_unnamedRule;        // the words an exit's may be, as the note names them
     // The fields as load() filled them: Update writes only those that differ.
     QString m_loadedDescription;
     QString m_loadedShortDescription;

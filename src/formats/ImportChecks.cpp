@@ -238,6 +238,7 @@ const FieldRange kFieldRanges[] = {
     {33, u"charset", 0, adventure::HighestCharacterSet}, {33, u"charnum", 0, 255},      {34, u"locnum", 0, kHighestRow},
     {34, u"locink", adventure::LowestPictureColour, adventure::HighestPictureColour},
     {34, u"locpaper", adventure::LowestPictureColour, adventure::HighestPictureColour},
+    {34, u"roompicnum", -1, kHighestRow}, // the location whose room picture it is, -1 for none
 };
 
 QString GlyphProblem(const QString &value)

@@ -420,6 +420,8 @@ void Reader::checkValue(const QString &field, const QString &value)
         fail(u"the field "_s + field + u" of table "_s + m_tableName + u": "_s + problem);
     if (m_table == 34 && field.compare(u"DrawString"_s, Qt::CaseInsensitive) == 0)
         m_drawstringLines.insert(m_key, m_stream.lineNumber());
+    if (m_table == 34 && field.compare(u"RoomPicNum"_s, Qt::CaseInsensitive) == 0)
+        m_rows.roomPicture(m_key, value.trimmed().toLongLong(), m_stream.lineNumber());
 }
 
 void Reader::storeText(const QString &field, QString &text)

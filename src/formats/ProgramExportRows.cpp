@@ -135,6 +135,15 @@ QString ProgramExportRows::missing(const QHash<int, QHash<qint64, int>> &keys, c
         return u"Line "_s + QString::number(startLine) + u": "_s
                + verify::QuotingLine(u"the start location "_s + start.trimmed() + u" names no location the file holds"_s,
                                      file.lineAt(startLine));
+    // A room picture belongs to a location, as the picture editor links it; -1 is none.
+    const QHash<qint64, int> locations = keys.value(core::Slot::Locations);
+    for (const RoomPicture &p : m_roomPictures)
+        if (p.room != -1 && !locations.contains(p.room))
+            return u"Line "_s + QString::number(p.line) + u": "_s
+                   + verify::QuotingLine(u"picture "_s + QString::number(p.picture) + u" is the room picture of "_s
+                                             u"location "_s + QString::number(p.room)
+                                             + u", which the file holds no location of (-1: no room)"_s,
+                                         file.lineAt(p.line));
     return QString();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <utility>
+#include <vector>
 
 namespace orvix::core {
 class TextLineStream;
@@ -17,7 +18,8 @@ namespace orvix::formats {
 // (none of them is ever deleted), and each system message the engine prints
 // under the file's type, with none left out below the highest. A file that
 // lacks one is refused naming the row and where its lines belong, never
-// completed with a new adventure's row.
+// completed with a new adventure's row. So is a start location or a
+// picture's room that names no location of the file.
 class ProgramExportRows
 {
 public:
@@ -26,6 +28,9 @@ public:
     // The start location the settings give, at `line`: it names a location
     // the file holds (0 aside, as Verify holds it).
     void startLocation(const QString &value, int line) { m_startLocation = {value, line}; }
+    // Picture `picture` is the room picture of location `room` (-1 for
+    // none), given at `line`: it names a location the file holds.
+    void roomPicture(qint64 picture, qint64 room, int line) { m_roomPictures.push_back({picture, room, line}); }
     // The end mark stands at `line`.
     void endMark(int line) { m_endMark = line; }
     // The first row the file lacks, in the file's order, as "Line N: ..."
@@ -43,6 +48,12 @@ private:
     QHash<int, std::pair<int, int>> m_tableLines; // table -> its first and last line
     int m_endMark = 0;
     std::pair<QString, int> m_startLocation;
+    struct RoomPicture
+    {
+        qint64 picture, room;
+        int line;
+    };
+    std::vector<RoomPicture> m_roomPictures; // in the file's order
 };
 
 } // namespace orvix::formats

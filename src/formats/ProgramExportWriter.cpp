@@ -200,7 +200,10 @@ void ForEachExportLine(const std::function<void(const QString &line)> &line)
         };
         db.forEachRowList(sql, {}, placeFields, [&](QList<QVariant> &&row) {
             for (const Field &f : fields) {
-                const QString text = core::valueToText(row.at(f.index));
+                // A picture's room never given is none, as the picture editor reads it.
+                const bool noRoom = table == core::Slot::Pictures && row.at(f.index).isNull()
+                                    && f.name.compare(u"RoomPicNum"_s, Qt::CaseInsensitive) == 0;
+                const QString text = noRoom ? u"-1"_s : core::valueToText(row.at(f.index));
                 // Numbers, dates and Booleans hold no line breaks.
                 line(prefix + f.name + u'|' + (f.code == 2 ? OneLine(text) : text));
             }

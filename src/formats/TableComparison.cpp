@@ -130,6 +130,9 @@ bool SameValue(const QVariant &a, const QVariant &b, bool drawing)
 // blanks alone (the location editor's "none") is none as well.
 QVariant WithoutPlaceholder(const QString &column, const QVariant &v)
 {
+    // A picture's room never given is none (-1), as the export file writes it.
+    if (column == u"roompicnum"_s && v.isNull())
+        return -1;
     if (column == u"picloc"_s || column == u"picname"_s)
         return IsBytes(v) || adventure::NamesPictureFile(Text(v)) ? v : QVariant();
     if (!column.endsWith(u"picgraphic"_s))

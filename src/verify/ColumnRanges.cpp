@@ -5,6 +5,7 @@
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/TableCatalogue.h"
+#include "core/TextBoxes.h"
 
 #include <QSet>
 #include <QStringList>
@@ -61,9 +62,18 @@ void checkTable(core::Connection &db, const QString &table, const QString &key, 
             const RangedColumn &c = columns[i];
             if (number >= c.range.lowest && number <= c.range.highest)
                 continue;
+            const QString range = u", outside "_s + QString::number(c.range.lowest) + u" to "_s
+                                  + QString::number(c.range.highest);
+            // Named where the author sees and mends it; a column no box shows by its table and column.
+            const QString place = core::TextBoxPlace(table, c.name, key.isEmpty() ? QString() : row[0].toString());
+            if (!place.isEmpty()) {
+                const QString said = place + u" holds "_s + QString::number(number) + range + u", the numbers it holds"_s;
+                sink.found({table, row[1].toLongLong(), c.name.toLower(), -1, QString::number(number), said,
+                            said + u": no save or export can write it."_s});
+                continue;
+            }
             const QString row0 = (key.isEmpty() ? u"the row "_s : u"the entry with "_s + key + u' ') + row[0].toString();
-            const QString held = u" holds "_s + QString::number(number) + u" in "_s + c.name + u", outside "_s
-                                 + QString::number(c.range.lowest) + u" to "_s + QString::number(c.range.highest);
+            const QString held = u" holds "_s + QString::number(number) + u" in "_s + c.name + range;
             sink.found({table, row[1].toLongLong(), c.name.toLower(), -1, QString::number(number),
                         u"table "_s + table + u", "_s + row0 + held + u", the numbers that column holds"_s,
                         u"Table "_s + table + u": "_s + row0 + held

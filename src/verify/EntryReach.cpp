@@ -294,12 +294,20 @@ struct EntryWord
     int type = -1; // the word's own type of that number; -1 when it has none
 };
 
+// The word by its text and number ("BOOK (50)"); one the entry stores no
+// text of by its number alone ("word 200").
+QString numbered(const EntryWord &w)
+{
+    const QString n = QString::number(w.number);
+    return w.text.isEmpty() ? u"word "_s + n : w.text + u" ("_s + n + u')';
+}
+
 // Why the entry's verb is never the sentence's.
 QString verbOutOfReach(const EntryWord &w, bool brenn)
 {
     const QString n = QString::number(w.number);
     if (brenn)
-        return w.text + u" ("_s + n + u"): no verb, noun or reserved word is numbered "_s + n
+        return numbered(w) + u": no verb, noun or reserved word is numbered "_s + n
                + u"; under the Brenn rules a sentence's words are never of another type"_s;
     if (w.type == 2)
         return w.text + u" is a noun numbered 20 or more; under the Orv rules a sentence's verb is never a noun"_s;
@@ -308,7 +316,7 @@ QString verbOutOfReach(const EntryWord &w, bool brenn)
                + u" and no verb or noun numbered below 20 is numbered "_s + n
                + u"; under the Orv rules a sentence's verb is never "_s
                + withArticle(adventure::StoredWordTypeName(w.type));
-    return w.text + u" ("_s + n + u"): no verb or noun numbered below 20 is numbered "_s + n
+    return numbered(w) + u": no verb or noun numbered below 20 is numbered "_s + n
            + u"; under the Orv rules a sentence's verb is never another word"_s;
 }
 
@@ -322,7 +330,7 @@ QString nounOutOfReach(const EntryWord &w, bool brenn)
         return w.text + u" is "_s + withArticle(adventure::StoredWordTypeName(w.type)) + u" and no noun is numbered "_s
                + n + u"; under the Orv rules a sentence's noun is never "_s
                + withArticle(adventure::StoredWordTypeName(w.type));
-    return w.text + u" ("_s + n + u"): no noun is numbered "_s + n
+    return numbered(w) + u": no noun is numbered "_s + n
            + u"; under the Orv rules a sentence's noun is never another word"_s;
 }
 
@@ -367,27 +375,12 @@ void followCopies(WordsInReach &reach, const QList<WordCopy> &copies)
     }
 }
 
-// Adds the words the parser puts in the flags, under each type's rules:
-// each type and number once, as only the numbers count.
+// Adds the words the parser puts in the flags.
 void addParsedWords(core::Connection &db, bool brenn, WordsInReach &reach)
 {
-    db.forEachRow(u"SELECT DISTINCT voctypen, vocnum FROM Vocabulary WHERE vocnum IS NOT NULL"_s, {},
-                  [&](const std::vector<QVariant> &row) {
-                      const int type = row[0].toInt(), number = row[1].toInt();
-                      if (brenn) {
-                          if (type == 0 || type == 2 || type == 7) {
-                              reach.verbs.values.insert(number);
-                              reach.nouns.values.insert(number);
-                          }
-                      } else if (type == 0) {
-                          reach.verbs.values.insert(number);
-                      } else if (type != 1 && type != 3 && type != 4 && type != 6) {
-                          // Nouns and the other types take the noun's place.
-                          reach.nouns.values.insert(number);
-                          if (number < 20)
-                              reach.verbs.values.insert(number);
-                      }
-                  });
+    adventure::ParsedWordNumbers parsed = adventure::ParsedWords(db, brenn);
+    reach.verbs.values.unite(parsed.verbs);
+    reach.nouns.values.unite(parsed.nouns);
 }
 
 // Each word's type by its key and number ("LAMP|50"), the last in the
@@ -461,8 +454,13 @@ void CheckEntriesInReach(core::Connection &db, const QString &adventureType, con
         if (why.isEmpty())
             continue;
         const QString reason = u"No sentence reaches this entry: "_s + why.join(u"; and "_s);
-        const QString table = row.string(EntryTable), verbText = row.string(EntryVerb),
-                      nounText = row.string(EntryNoun);
+        // A word the entry stores no text of is named by its number.
+        const auto shown = [&row](EntryColumn text, EntryColumn number) {
+            const QString stored = row.string(text);
+            return stored.isEmpty() ? u"word "_s + row.string(number) : stored;
+        };
+        const QString table = row.string(EntryTable), verbText = shown(EntryVerb, EntryVerbNumber),
+                      nounText = shown(EntryNoun, EntryNounNumber);
         // At the word out of reach: an import names the line that gave it
         // (the entry's own where the reader noted no line for the word).
         sink.found({u"ProcessTables"_s, row.rowid, verbOut ? u"w1"_s : u"w2"_s, -1, QString(),

@@ -514,6 +514,7 @@ const std::vector<StoredRowCheck> &StoredRowChecks()
         {u"pictures", CheckStage::Last, true, [](CheckRun &r) { CheckPictures(r.db, r.sink); }},
         {u"character set names", CheckStage::Last, false, [](CheckRun &r) { CheckCharSetNames(r.db, r.sink); }},
         {u"picture files", CheckStage::Last, false, [](CheckRun &r) { CheckPictureFiles(r.db, r.sink); }},
+        {u"exit words", CheckStage::Last, true, [](CheckRun &r) { CheckExitWords(r.db, r.adventureType, r.sink); }},
         {u"references", CheckStage::Last, true, [](CheckRun &r) { CheckReferences(r.db, r.sink, r.refused); }},
     };
     return checks;

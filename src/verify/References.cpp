@@ -1,9 +1,11 @@
 #include "References.h"
 
 #include "adventure/CondActLookup.h"
+#include "adventure/Words.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Routines.h"
+#include "core/TextBoxes.h"
 
 #include <algorithm>
 #include <vector>
@@ -63,27 +65,35 @@ int compareStored(const QVariant &a, const QVariant &b)
     return ra == 2 ? a.toString().compare(b.toString()) : 0;
 }
 
+// The exits of each location as the engine reads them: the word and
+// target numbers of as many items as the count says, in pairs.
+template <typename Each>
+void forEachExit(core::Connection &db, Each each)
+{
+    db.forEachRow(u"SELECT locnum, numexits, numericexits, rowid, exits FROM Locations ORDER BY locnum"_s, {},
+                  [&](const std::vector<QVariant> &row) {
+                      const QStringList numbers = textOf(row[2]).split(u' ', Qt::SkipEmptyParts);
+                      const qsizetype items = std::min<qsizetype>(row[1].toInt(), numbers.size());
+                      for (qsizetype k = 0; k + 1 < items; k += 2)
+                          each(row, int(k / 2), numbers[k], numbers[k + 1]);
+                  });
+}
+
 void checkExits(core::Connection &db, const AdventureReferences &refs, FindingSink &sink)
 {
-    db.forEachRow(u"SELECT locnum, numexits, exits, numericexits, rowid FROM Locations ORDER BY locnum"_s, {},
-                  [&](const std::vector<QVariant> &row) {
-                      // The engine follows the numbers, as many items as the count says.
-                      const QStringList numbers = textOf(row[3]).split(u' ', Qt::SkipEmptyParts);
-                      const QStringList words = textOf(row[2]).split(u' ', Qt::SkipEmptyParts);
-                      const qsizetype items = std::min<qsizetype>(row[1].toInt(), numbers.size());
-                      for (qsizetype k = 0; k + 1 < items; k += 2) {
-                          bool ok = false;
-                          const int target = numbers[k + 1].toInt(&ok);
-                          if (!ok || refs.hasLocation(target))
-                              continue;
-                          const QString word = k < words.size() ? words[k] : u"word "_s + numbers[k];
-                          const QString said = u"the exit "_s + word + u" leads to location "_s + QString::number(target)
-                                               + u", which does not exist"_s;
-                          sink.found({u"Locations"_s, row[4].toLongLong(), u"exits"_s, int(k / 2),
-                                      word + u' ' + QString::number(target), u"location "_s + textOf(row[0]) + u": "_s + said,
-                                      u"Table Locations, location "_s + textOf(row[0]) + u": "_s + said + u"."_s});
-                      }
-                  });
+    forEachExit(db, [&](const std::vector<QVariant> &row, int item, const QString &word, const QString &to) {
+        bool ok = false;
+        const int target = to.toInt(&ok);
+        if (!ok || refs.hasLocation(target))
+            return;
+        const QStringList words = textOf(row[4]).split(u' ', Qt::SkipEmptyParts);
+        const QString shown = 2 * item < words.size() ? words[2 * item] : u"word "_s + word;
+        const QString said =
+            u"the exit "_s + shown + u" leads to location "_s + QString::number(target) + u", which does not exist"_s;
+        sink.found({u"Locations"_s, row[3].toLongLong(), u"exits"_s, item, shown + u' ' + QString::number(target),
+                    u"location "_s + textOf(row[0]) + u": "_s + said,
+                    u"Table Locations, location "_s + textOf(row[0]) + u": "_s + said + u"."_s});
+    });
 }
 
 void checkObjects(core::Connection &db, const AdventureReferences &refs, FindingSink &sink)
@@ -235,6 +245,29 @@ QStringList AdventureReferences::findingsIn(const QString &condacts) const
     return details;
 }
 
+void CheckExitWords(core::Connection &db, const QString &adventureType, FindingSink &sink)
+{
+    sink.progress(u"Verifying the words of the exits"_s, false);
+    const bool brenn = adventureType == u"Brenn"_s;
+    // The engine takes an exit when the sentence's verb flag holds its word's
+    // number; 255, the "_" of no word, is never a direction.
+    const QSet<int> verbs = adventure::ParsedWords(db, brenn).verbs;
+    const QString words = adventure::ExitWordsNamed(brenn);
+    forEachExit(db, [&](const std::vector<QVariant> &row, int item, const QString &word, const QString &target) {
+        bool ok = false;
+        const int number = word.toInt(&ok);
+        if (!ok || adventure::ExitWordTaken(verbs, number))
+            return;
+        const QString why = number == 255 ? u", the \"_\" of no word"_s
+                                          : u", and "_s + words + u" of the vocabulary is numbered so"_s;
+        const QString said = core::TextBoxPlace(u"Locations", u"exits", textOf(row[0])) + u": the exit to location "_s
+                             + target + u" is word "_s + word + why
+                             + u": no sentence takes it, and the box shows it as its number. Give it a word the "_s
+                               u"vocabulary holds, or remove it"_s;
+        sink.found({u"Locations"_s, row[3].toLongLong(), u"exits"_s, item, word + u' ' + target, said, said + u"."_s});
+    });
+}
+
 QString EntryFinding(const QString &estype, const QString &canum, const QString &w1, const QString &w2,
                      const QString &condacts, const QStringList &details)
 {
@@ -247,7 +280,12 @@ QString EntryFinding(const QString &estype, const QString &canum, const QString 
 
 QString EntryNamed(const QString &estype, const QString &w1, const QString &w2)
 {
-    return u"the entry "_s + w1 + u' ' + w2 + u" of process "_s + estype;
+    // A word without text is left out, never a double blank.
+    QStringList words;
+    for (const QString &w : {w1, w2})
+        if (!w.isEmpty())
+            words << w;
+    return u"the entry "_s + (words.isEmpty() ? QString() : words.join(u' ') + u' ') + u"of process "_s + estype;
 }
 
 void CheckReferences(core::Connection &db, FindingSink &sink, const QSet<qint64> &reported)

@@ -66,6 +66,12 @@ private:
 // Each finding names the table, the row and the missing number.
 void CheckReferences(core::Connection &db, FindingSink &sink, const QSet<qint64> &reported);
 
+// Exits whose word number no word the player types gives the sentence's
+// verb under the rules `adventureType` plays by (the Brenn rules for
+// "Brenn"): the game never takes them, and the location editor has no word
+// to show for them. Each is named by its location and box.
+void CheckExitWords(core::Connection &db, const QString &adventureType, FindingSink &sink);
+
 // The finding of a process entry: the entry as the check names it, then
 // each condact that is wrong with what is wrong with it ("MESSAGE 42: no
 // message 42"), on lines of their own.

@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/FieldPictures.h"
 #include "core/Routines.h"
+#include "core/TextBoxes.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -134,7 +135,7 @@ void CheckPictures(core::Connection &db, FindingSink &sink)
     if (!db.hasTable(u"Pictures"_s))
         return;
     sink.progress(u"Verifying the type and colours of every picture"_s, false);
-    const core::QueryResult rows = db.query(u"SELECT locnum, loctype, locink, locpaper, rowid FROM Pictures "
+    const core::QueryResult rows = db.query(u"SELECT locnum, loctype, locink, locpaper, rowid, roompicnum FROM Pictures "
                                             u"ORDER BY locnum"_s);
     for (const auto &row : rows.rows) {
         const QString picture = u"picture "_s + row[0].toString();
@@ -161,6 +162,16 @@ void CheckPictures(core::Connection &db, FindingSink &sink)
                   u"its default "_s + QString::fromUtf16(c.what) + u" \""_s + value.toString()
                       + u"\" is outside "_s + adventure::PictureColourRangeText()
                       + u", the colours a picture has (-1 the adventure's own, 8 transparent)"_s);
+        }
+        // A room picture belongs to a location, as the picture editor links it
+        // (-1, or none given, is no room); the export file's reader refuses another.
+        if (const QVariant &room = row[5]; !room.isNull() && room.toLongLong() != -1
+            && (!db.hasTable(u"Locations"_s)
+                || db.scalar(u"SELECT count(*) FROM Locations WHERE locnum = ?"_s, {room.toLongLong()}).toLongLong() == 0)) {
+            const QString said = core::TextBoxPlace(u"Pictures", u"roompicnum", row[0].toString()) + u": room "_s
+                                 + room.toString() + u" names no location: link the picture to a location the "_s
+                                   u"adventure holds, or clear the box"_s;
+            sink.found({u"Pictures"_s, row[4].toLongLong(), u"roompicnum"_s, -1, room.toString(), said, said + u"."_s});
         }
     }
 }

@@ -40,9 +40,10 @@ void CheckTypedWords(core::Connection &db, const QString &adventureType, Finding
 // (the later line of a file that gave them).
 void CheckWordsGivenTwice(core::Connection &db, FindingSink &sink);
 
-// Pictures whose type is not one the picture editor writes, or whose
-// default ink or paper is outside the colours a picture has (-1 to 15):
-// no export of the adventure could carry them.
+// Pictures whose type is not one the picture editor writes, whose default
+// ink or paper is outside the colours a picture has (-1 to 15), or that are
+// the room picture of a location the adventure lacks (RoomPicNum other than
+// -1 or none): no export of the adventure could carry them.
 void CheckPictures(core::Connection &db, FindingSink &sink);
 
 // Picture files the game would show that are no whole picture (cut short,

@@ -39,6 +39,10 @@ TEST(TextLengths, EveryTextColumnOfTheTextTablesHasItsBox)
         }
     }
     EXPECT_GT(sized, 30);
+    // The other tables a box shows a column of.
+    for (const int slot : {Slot::ProcessTables, Slot::Vocabulary, Slot::Characters, Slot::Pictures})
+        for (const ColumnInfo &c : db.columns(SlotTableName(slot)))
+            columns.insert(SlotTableName(slot).toLower() + u'.' + c.name.toLower());
     // And every box names a column those tables hold.
     for (const TextBox &b : TextBoxes())
         EXPECT_TRUE(columns.contains(QString::fromUtf16(b.table) + u'.' + QString::fromUtf16(b.column)))

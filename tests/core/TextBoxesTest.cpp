@@ -27,6 +27,12 @@ TEST(TextBoxes, ATextIsNamedByItsWindowEntryAndBox)
         {u"Adventure", u"advdesc", u"", u"Adventure Settings, 'About' Settings page, Adventure Desc"},
         // The box without an entry, where the number is not known.
         {u"Objects", u"objdesc", u"", u"Objects, Description"},
+        // A set's name by its set, a picture's room and a number by the box that shows them.
+        {u"characters", u"charsetname", u"2", u"Character Sets, character set 2, Set Name"},
+        {u"Pictures", u"RoomPicNum", u"4",
+         u"Graphics Editor, picture 4, Save Picture Information, Save as a Room Picture for Room #"},
+        {u"objects", u"objweight", u"3", u"Objects, object 3, Weight"},
+        {u"processtables", u"w1num", u"12", u"Process Table Editor, entry 12, Verb"},
         // No box shows it: no place, for the caller to say otherwise.
         {u"adventure", u"nosuchcolumn", u"", u""},
         {u"vocabulary", u"objdesc", u"1", u""},

@@ -5,6 +5,7 @@
 
 #include "EditingFixture.h"
 
+#include "core/CoreState.h"
 #include "editors/LocationEditing.h"
 
 #include <QFile>
@@ -482,3 +483,76 @@ TEST_F(LocationEditingTest, ANewLocationNeverTakesAPlacesNumber)
 }
 
 } // namespace
+
+// An exit whose word number names no verb or movement noun (an older file
+// may hold one) is shown as its number and said; left as shown, Update keeps
+// the exits byte for byte; changed, the box names the exit until it has a
+// word, and then the exits are stored whole.
+TEST_F(LocationEditingTest, AnExitWhoseWordNamesNoWordIsShownByItsNumberAndKept)
+{
+    create(u"Orvix"_s);
+    const struct
+    {
+        QString text, numbers; // as stored
+        QString shown;
+        QString note; // how exitsNote begins; "" none
+    } cases[] = {
+        // A word since taken out of the vocabulary: the others keep their words.
+        {u"NORTH 1 LEAP 2"_s, u"2 1 200 2"_s, u"NORTH 1 200 2"_s, u"Combined Exits: the exit to location 2 is word 200, "_s},
+        // The text a pair short: each word the first of its number.
+        {u"NORTH 1 2"_s, u"2 1 200 2"_s, u"N 1 200 2"_s, u"Combined Exits: the exit to location 2 is word 200, "_s},
+        // As an export file's reader left one: no word in the text.
+        {u"1"_s, u"200 1"_s, u"200 1"_s, u"Combined Exits: the exit to location 1 is word 200, "_s},
+        {u"1"_s, u"255 1"_s, u"255 1"_s, u"Combined Exits: the exit to location 1 is word 255, "_s},
+        // Every word named: the text as stored.
+        {u"NORTH 1"_s, u"2 1"_s, u"NORTH 1"_s, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.numbers.toStdString());
+        db().execute(u"UPDATE Locations SET exits = ?, numericexits = ?, numexits = ? WHERE locnum = 0"_s,
+                     {c.text, c.numbers, int(c.numbers.split(u' ').size())});
+        const QStringList before = test::wholeRow(u"Locations"_s, u"locnum = 0"_s);
+        EntryRow editorRow;
+        LocationEditing editor(editorRow);
+        editor.load(0);
+        EXPECT_EQ(editor.exits, c.shown);
+        EXPECT_TRUE(c.note.isEmpty() ? editor.exitsNote.isEmpty() : editor.exitsNote.startsWith(c.note))
+            << editor.exitsNote.toStdString();
+        // Left as shown: the exits keep every byte.
+        editor.description = u"A new hall."_s;
+        editor.changed = true;
+        ASSERT_TRUE(editor.update());
+        EXPECT_EQ(test::wholeRow(u"Locations"_s, u"locnum = 0"_s),
+                  test::withValue(before, u"locdesc"_s, u"'A new hall.'"_s));
+    }
+
+    // Changed with the number still there: refused, naming the exit, and nothing written.
+    db().execute(u"UPDATE Locations SET exits = '1', numericexits = '200 1', numexits = 2 WHERE locnum = 0"_s);
+    EntryRow editorRow;
+    LocationEditing editor(editorRow);
+    editor.load(0);
+    ASSERT_TRUE(editor.addToExits(u"S"_s, u"0"_s));
+    test::prompts().expectMessage(u"Combined Exits: the exit to location 1 is word 200, and no verb and no noun "_s
+                                  u"below 20 of the vocabulary is numbered so."_s);
+    EXPECT_FALSE(editor.update());
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(field(0, u"numericexits"_s).toString(), u"200 1"_s);
+    // Given a word: stored whole.
+    editor.exits = u"N 1 S 0"_s;
+    ASSERT_TRUE(editor.update());
+    EXPECT_EQ(field(0, u"exits"_s).toString(), u"N 1 S 0"_s);
+    EXPECT_EQ(field(0, u"numericexits"_s).toString(), u"2 1 3 0"_s);
+
+    // A noun of 60 is a sentence's verb under the Brenn rules only: shown by its word there.
+    db().execute(u"INSERT INTO Vocabulary (vocindex, word, vocnum, voctypen) "
+                 u"SELECT max(vocindex) + 1, 'CHEST', 60, 2 FROM Vocabulary"_s);
+    db().execute(u"UPDATE Locations SET exits = 'CHEST 1', numericexits = '60 1', numexits = 2 WHERE locnum = 0"_s);
+    for (const QString type : {u"Brenn"_s, u"Orvix"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        core::coreState().AdventureType = type;
+        editor.load(0);
+        EXPECT_EQ(editor.exits, type == u"Brenn"_s ? u"CHEST 1"_s : u"60 1"_s);
+        EXPECT_EQ(editor.exitsNote.isEmpty(), type == u"Brenn"_s);
+        editor.exit();
+    }
+}

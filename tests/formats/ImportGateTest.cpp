@@ -227,6 +227,15 @@ TEST_F(ImportGate, DamageEachCheckNamesIsRefusedAtItsLine)
          u"location 0: the exit N leads to location 999, which does not exist", true},
         {u"references", Kind::Extract, "an exit to location 999", u"Location   0:  NORTH   1",
          u"Location   0:  NORTH 999", u"the exit leads to location 999, which the file does not hold", false},
+        // An exit whose word no typed word gives: the game never takes it. The
+        // sources give the word by its text, and their readers refuse one no sentence's verb is.
+        {u"exit words", Kind::ExportFile, "an exit of word 200", u"1|numericexits|2 1", u"1|numericexits|200 1",
+         u"Locations, location 0, Combined Exits: the exit to location 1 is word 200, and no verb and no noun below "
+         u"20 of the vocabulary is numbered so", true},
+        {u"exit words", Kind::PcOrv, "an exit by NOTEB", u"NORTH   1", u"NOTEB   1",
+         u"Exit word NOTEB of location 0 is not a verb or a noun below 20", false},
+        {u"exit words", Kind::Extract, "an exit by NOTEB", u"Location   0:  NORTH   1", u"Location   0:  NOTEB   1",
+         u"the exit word NOTEB is not in the vocabulary", false},
         // An entry no sentence reaches: a noun of 20 or more is never a sentence's verb.
         {u"entries in reach", Kind::Extract, "NOTEB as an entry's verb", u"LOOK  _          DESC",
          u"NOTEB _          DESC", u"No sentence reaches this entry: NOTEB is a noun numbered 20 or more", true},

@@ -22,6 +22,8 @@ protected:
         // A flag of the author's, as the flag editor documents it.
         core::AdventureConnection().execute(
             u"UPDATE Flags SET flgdesc = 'Custom flag 500: the bell count', flguse = 'Counter' WHERE flgnum = 500"_s);
+        // A picture whose room was never given (a row added by hand): written as none, -1.
+        core::AdventureConnection().execute(u"UPDATE Pictures SET RoomPicNum = NULL WHERE LocNum = 1"_s);
         const QString file = tempPath(u"src/whole.ext"_s);
         QDir().mkpath(tempPath(u"src"_s));
         RecordingReporter out;
@@ -99,6 +101,7 @@ protected:
 TEST_F(ProgramExportWhole, EachRowTheWriterAlwaysWritesIsRefusedWhenMissing)
 {
     ASSERT_EQ(import(m_lines), QString());
+    EXPECT_FALSE(m_lines.contains("34|RoomPicNum|"));
     struct Case
     {
         QByteArray keyLine;
@@ -144,6 +147,8 @@ TEST_F(ProgramExportWhole, AnEmptyValueWhereTheFieldHasARangeIsRefusedAtItsLine)
         cases.push_back({"5|" + QByteArray(setting) + '|',
                          u"the setting "_s + QString::fromLatin1(setting) + u" holds no value"_s});
     cases.push_back({"8|Word|", u"the word holds no letters"_s});
+    // A picture's room: empty, or a location the file holds none of (-1 is none, as written).
+    cases.push_back({"34|RoomPicNum|", u"the field RoomPicNum of table Pictures: \"\" is not a whole number from -1"_s});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start.toStdString());
         int at = 0;
@@ -151,11 +156,42 @@ TEST_F(ProgramExportWhole, AnEmptyValueWhereTheFieldHasARangeIsRefusedAtItsLine)
         EXPECT_TRUE(refusal.startsWith(u"Line "_s + QString::number(at) + u": "_s + c.named, Qt::CaseInsensitive))
             << refusal.toStdString();
     }
-    // A start location the file holds no location of.
+}
+
+// A value that names what the file lacks is refused at its line.
+TEST_F(ProgramExportWhole, AValueNamingWhatTheFileLacksIsRefusedAtItsLine)
+{
+    const struct
+    {
+        QByteArray start, value;
+        QString named;
+    } cases[] = {
+        {"5|startloc|", "999", u"the start location 999 names no location"_s},
+        {"34|RoomPicNum|", "999", u"picture 0 is the room picture of location 999, which the file holds no location"_s},
+        {"34|RoomPicNum|", "-2", u"the field RoomPicNum of table Pictures: \"-2\" is not a whole number from -1"_s},
+        // A verb no word gives: no sentence reaches the entry, as Verify says.
+        // A word the entry stores no text of is named by its number.
+        {"6|w1num|", "200",
+         u"the entry word 200 BOOK of process 0: No sentence reaches this entry: word 200: no verb or noun numbered "_s
+         u"below 20 is numbered 200;"_s},
+        // An exit whose word no word the player types gives: never taken, and no box shows it.
+        {"1|numericexits|", "200 1",
+         u"Locations, location 0, Combined Exits: the exit to location 1 is word 200, and no verb and no noun below "_s
+         u"20 of the vocabulary is numbered so"_s},
+        {"1|numericexits|", "255 1",
+         u"Locations, location 0, Combined Exits: the exit to location 1 is word 255, the \"_\" of no word"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start.toStdString() + c.value.toStdString());
+        int at = 0;
+        const QString refusal = import(withValue(c.start, c.value, at));
+        EXPECT_TRUE(refusal.startsWith(u"Line "_s + QString::number(at) + u": "_s + c.named)) << refusal.toStdString();
+    }
+    // A room the file holds is taken; so is an object's noun no word gives,
+    // which Verify takes too: the player can never type it, and it matches nothing.
     int at = 0;
-    const QString refusal = import(withValue("5|startloc|", "999", at));
-    EXPECT_TRUE(refusal.startsWith(u"Line "_s + QString::number(at) + u": the start location 999 names no location"_s))
-        << refusal.toStdString();
+    EXPECT_EQ(import(withValue("34|RoomPicNum|", "1", at)), QString());
+    EXPECT_EQ(import(withValue("4|objnumnoun|", "200", at)), QString());
 }
 
 } // namespace

@@ -175,6 +175,9 @@ QStringList TablesNotNamed(const test::DatabaseDump &written, const test::Databa
         // A stored picture's column holds 1 until a picture is stored.
         if (column.endsWith(u"picgraphic"_s) && v.trimmed() == u"1"_s)
             return QString();
+        // A picture's room never given is none, -1, as every writer writes it.
+        if (column == u"roompicnum"_s && v.isEmpty())
+            return u"-1"_s;
         if (column != u"drawstring"_s)
             return core::NormalizeNewlines(v).trimmed();
         QStringList tokens = v.split(u' ', Qt::SkipEmptyParts);

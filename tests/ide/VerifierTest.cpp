@@ -924,18 +924,25 @@ TEST_F(Verifier, ANumberPastItsColumnsRangeIsNamed)
     db().execute(u"INSERT INTO ProcessTables (canum, estype, w1, w2, w1num, w2num, numcas, condacts, numericcondacts) "
                  u"SELECT 39999, estype, w1, w2, w1num, w2num, numcas, condacts, numericcondacts FROM ProcessTables "
                  u"ORDER BY canum LIMIT 1"_s);
-    const QString finding = u"Table ProcessTables: the entry with canum 39999 holds 39999 in canum, outside -32768 "_s
-                            u"to 32767, the numbers that column holds: no save or export can write it."_s;
+    db().execute(u"UPDATE Objects SET objweight = 40000 WHERE objnum = 0"_s);
+    // Named by window, entry and box, as the editors show them.
+    const QString findings[] = {
+        u"Process Table Editor, entry 39999, Record Key holds 39999, outside -32768 to 32767, the numbers it holds: "_s
+        u"no save or export can write it."_s,
+        u"Objects, object 0, Weight holds 40000, outside -32768 to 32767, the numbers it holds: no save or export "_s
+        u"can write it."_s};
     for (const QString &source : {QString(), u"PCORV"_s}) {
         SCOPED_TRACE(source.toStdString());
         ide::verifyState().SourceType = source;
         const auto [ok, lines] = verify();
         EXPECT_FALSE(ok);
-        EXPECT_EQ(lines.count(finding), 1) << lines.join(u'\n').toStdString();
+        for (const QString &finding : findings)
+            EXPECT_EQ(lines.count(finding), 1) << lines.join(u'\n').toStdString();
     }
     ide::verifyState().SourceType.clear();
     db().execute(u"UPDATE ProcessTables SET canum = 32767 WHERE canum = 39999"_s);
-    EXPECT_FALSE(verify().second.join(u'\n').contains(u"the numbers that column holds"_s));
+    db().execute(u"UPDATE Objects SET objweight = 1 WHERE objnum = 0"_s);
+    EXPECT_FALSE(verify().second.join(u'\n').contains(u"the numbers it holds"_s));
 }
 
 // Whatever the player would refuse to load is a finding: an adventure the
@@ -1085,9 +1092,74 @@ TEST_F(Verifier, ALongSetNameAndPictureNameAreNamed)
                  u"WHERE locnum = ?"_s,
                  {picture});
     const auto [ok, lines] = verify();
-    for (const QString &line : {u"Character "_s + set + u" field charsetname is longer than its box stores (45 characters for 40)"_s,
-                                u"Picture "_s + picture + u" field picname is longer than its box stores (300 characters for 255)"_s})
-        EXPECT_TRUE(lines.contains(line + u": shorten it (a note, not an error)."_s)) << lines.join(u'\n').toStdString();
+    // Named where the author types them: the set once, by its number.
+    const QString setNumber = db().scalar(u"SELECT charset FROM Characters WHERE charkey = ?"_s, {set}).toString();
+    for (const QString &line :
+         {u"Character Sets, character set "_s + setNumber + u", Set Name is longer than its box stores (45 characters for 40)"_s,
+          u"Graphics Editor, picture "_s + picture
+              + u", Save Picture Information, File Name is longer than its box stores (300 characters for 255)"_s})
+        EXPECT_EQ(lines.count(line + u": shorten it (a note, not an error)."_s), 1) << lines.join(u'\n').toStdString();
+}
+
+// A picture linked to a room the adventure lacks is named at the picture
+// editor's room box: the export file's reader refuses it. -1 and none are no room.
+TEST_F(Verifier, APictureLinkedToAMissingRoomIsNamed)
+{
+    const QString picture = db().scalar(u"SELECT min(locnum) FROM Pictures"_s).toString();
+    const QString finding = u"Graphics Editor, picture "_s + picture
+                            + u", Save Picture Information, Save as a Room Picture for Room #: room 999 names no "_s
+                              u"location: link the picture to a location the adventure holds, or clear the box."_s;
+    const QString room = db().scalar(u"SELECT min(locnum) FROM Locations"_s).toString();
+    const struct
+    {
+        QVariant room;
+        bool named;
+    } cases[] = {{999, true}, {-1, false}, {QVariant(), false}, {room.toInt(), false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.room.toString().toStdString());
+        db().execute(u"UPDATE Pictures SET roompicnum = ? WHERE locnum = ?"_s, {c.room, picture});
+        const auto [ok, lines] = verify();
+        EXPECT_EQ(lines.contains(finding), c.named) << lines.join(u'\n').toStdString();
+        if (c.named)
+            EXPECT_FALSE(ok);
+    }
+}
+
+// An exit is taken when the sentence's verb is its word: one whose word
+// number no word the player types gives is named at the location's exits
+// box, under the rules of the adventure's type (Brenn takes any noun as the
+// verb, the Orv rules a noun below 20 only); 255 is no word's.
+TEST_F(Verifier, AnExitWhoseWordNoTypedWordGivesIsNamed)
+{
+    addWord(u"CHEST"_s, 60, 2);
+    addWord(u"LEAP"_s, 61, 0);
+    const struct
+    {
+        QString type, numbers;
+        bool named;
+    } cases[] = {
+        {u"Orvix"_s, u"200 1"_s, true}, {u"Orvix"_s, u"255 1"_s, true}, {u"Orvix"_s, u"60 1"_s, true},
+        {u"Orvix"_s, u"61 1"_s, false}, {u"Orvix"_s, u"2 1"_s, false},  {u"Brenn"_s, u"60 1"_s, false},
+        {u"Brenn"_s, u"200 1"_s, true},
+    };
+    const QString rules[] = {u"no verb and no noun below 20"_s, u"no verb, noun or reserved word"_s};
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.type + u' ' + c.numbers).toStdString());
+        setType(c.type);
+        db().execute(u"UPDATE Locations SET exits = 'NORTH 1', numericexits = ?, numexits = 2 WHERE locnum = 0"_s,
+                     {c.numbers});
+        const QString word = c.numbers.section(u' ', 0, 0);
+        const QString finding = u"Locations, location 0, Combined Exits: the exit to location 1 is word "_s + word
+                                + (word == u"255"_s ? u", the \"_\" of no word"_s
+                                                    : u", and "_s + rules[c.type == u"Brenn"_s]
+                                                          + u" of the vocabulary is numbered so"_s)
+                                + u": no sentence takes it, and the box shows it as its number. Give it a word the "_s
+                                  u"vocabulary holds, or remove it."_s;
+        const auto [ok, lines] = verify();
+        EXPECT_EQ(lines.count(finding), c.named ? 1 : 0) << lines.join(u'\n').toStdString();
+        if (c.named)
+            EXPECT_FALSE(ok);
+    }
 }
 
 // The settings the game is played by: a type, the most objects carried (the

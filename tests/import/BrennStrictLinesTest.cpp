@@ -225,6 +225,10 @@ TEST_F(BrennStrictLines, WhatVerifyWouldNameIsRefusedAtItsLine)
          u"(Windows-1252) cannot hold: \"0000: Word  61: \u039b\u03a5\u03a1\u0391\""},
         {"a tag no adventure defines", "      xxxxxxKept &amp; as is\r\n", "      xxxxxxKept <ZZZ> as is\r\n", 106,
          u"system message 22, its text at \"<ZZZ>\": Invalid Tag: <ZZZ>."},
+        // A direction the vocabulary lacks is word 255, which no sentence's verb is.
+        {"an exit the vocabulary lacks", "      N    to 1\r\n", "      NE   to 1\r\n", 43,
+         u"Locations, location 0, Combined Exits: the exit to location 1 is word 255, the \"_\" of no word: no "
+         u"sentence takes it"},
         {"a message the listing lacks", "    :               OK\r\n", "    :               MESSAGE 9\r\n", 9,
          u"the entry GET LAMP of process 0: MESSAGE 9: Invalid number for parameter 1 (no message 9): "
          u"\"    :               MESSAGE 9\""},

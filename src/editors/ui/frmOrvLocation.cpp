@@ -5,6 +5,7 @@
 #include "core/CoreState.h"
 #include "core/Database.h"
 #include "core/HelpContexts.h"
+#include "core/PromptService.h"
 #include "text/TextOutput.h"
 
 #include <QComboBox>
@@ -163,6 +164,10 @@ void frmOrvLocation::loadEntry()
         cboExit->addItems(m_edit.exitWords);
     }
     txtExits->setPlainText(m_edit.exits);
+    // An exit the box shows by its number is said, not left to be found.
+    txtExits->setToolTip(m_edit.exitsNote.isEmpty() ? u"All Exits"_s : m_edit.exitsNote);
+    if (!m_edit.exitsNote.isEmpty())
+        core::prompts().message(m_edit.exitsNote, u"Locations"_s, core::PromptButtons::Ok, core::PromptIcon::Warning);
     txtDEscription->setPlainText(StoredToBox(m_edit.description));
     // Shown as stored: only its CR LF become the box's line breaks.
     txtShortDesc->setPlainText(QString(m_edit.shortDescription).replace(u"\r\n"_s, u"\n"_s));
@@ -276,6 +281,10 @@ void frmOrvLocation::cmdAdd_Click()
         return;
     }
     txtExits->setPlainText(m_edit.exits);
+    // An exit the box shows by its number is said, not left to be found.
+    txtExits->setToolTip(m_edit.exitsNote.isEmpty() ? u"All Exits"_s : m_edit.exitsNote);
+    if (!m_edit.exitsNote.isEmpty())
+        core::prompts().message(m_edit.exitsNote, u"Locations"_s, core::PromptButtons::Ok, core::PromptIcon::Warning);
     setChanged();
     cboExit->setFocus();
 }

@@ -225,6 +225,23 @@ TEST_F(LocationWindow, AddToExitsWithARefusedTargetAddsNothing)
     EXPECT_EQ(field(1, u"exits"_s).toString(), u"SOUTH 0"_s);
 }
 
+// An exit whose word number names no word is shown by its number, and the
+// window says so on opening; Update left so keeps the exits as stored.
+TEST_F(LocationWindow, AnExitNamingNoWordIsShownAndSaid)
+{
+    db().execute(u"UPDATE Locations SET exits = '1', numericexits = '200 1', numexits = 2 WHERE locnum = 0"_s);
+    at(0);
+    frmOrvLocation w;
+    test::prompts().expectMessage(u"Combined Exits: the exit to location 1 is word 200, and no verb"_s);
+    open(w);
+    test::prompts().verifyAllMet();
+    EXPECT_EQ(w.txtExits->toPlainText(), u"200 1"_s);
+    EXPECT_TRUE(w.txtExits->toolTip().startsWith(u"Combined Exits: the exit to location 1 is word 200"_s));
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(field(0, u"numericexits"_s).toString(), u"200 1"_s);
+    EXPECT_EQ(field(0, u"exits"_s).toString(), u"1"_s);
+}
+
 TEST_F(LocationWindow, BadExitsAndTargetsAreRefusedOnLeaving)
 {
     at(0);
