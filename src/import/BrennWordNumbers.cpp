@@ -94,7 +94,7 @@ void BrennListingReader::numberExits()
             const int number = NumberOf(numbers, items.at(i));
             if (number == NoWord)
                 m_reporter.AddToStatusCR(u"Location "_s + row.at(2).toString() + u": the direction "_s + items.at(i)
-                                         + u" is not in the vocabulary; it was given the number 255."_s);
+                                         + u" is not in the vocabulary: no word the player types takes this exit."_s);
             items[i] = QString::number(number);
         }
         db.execute(u"UPDATE Locations SET numericexits = ?, numexits = ? WHERE rowid = ?"_s,
