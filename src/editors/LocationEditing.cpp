@@ -165,12 +165,6 @@ QString LocationEditing::shownExits(const QString &stored, const QList<QPair<int
         const int n = number.toInt(&ok);
         return ok && adventure::ExitWordTaken(verbs, n);
     };
-    QStringList unnamed;
-    for (qsizetype k = 0; k < items; k += 2)
-        if (!taken(numbers[k]))
-            unnamed << u"the exit to location "_s + numbers[k + 1] + u" is word "_s + numbers[k];
-    if (unnamed.isEmpty())
-        return stored;
     // The stored words where the text gives each exit as the numbers do; else the first word of the number.
     const auto wordOf = [&movement](const QString &number) {
         for (const auto &[n, word] : movement)
@@ -179,13 +173,20 @@ QString LocationEditing::shownExits(const QString &stored, const QList<QPair<int
         return number;
     };
     const QStringList text = exitItems(stored);
-    QStringList shown;
+    QStringList unnamed, shown;
     for (qsizetype k = 0; k < items; k += 2) {
-        const bool same = text.size() == items && text[k + 1] == numbers[k + 1];
-        if (!taken(numbers[k]))
+        if (!taken(numbers[k])) {
+            unnamed << u"the exit to location "_s + numbers[k + 1] + u" is word "_s + numbers[k];
             m_unnamedWords.insert(numbers[k]);
-        shown << (!taken(numbers[k]) ? numbers[k] : same ? TypedExits(text[k]) : wordOf(numbers[k])) << numbers[k + 1];
+            shown << numbers[k];
+        } else {
+            const bool same = text.size() == items && text[k + 1] == numbers[k + 1];
+            shown << (same ? TypedExits(text[k]) : wordOf(numbers[k]));
+        }
+        shown << numbers[k + 1];
     }
+    if (unnamed.isEmpty())
+        return stored;
     m_unnamedRule = adventure::ExitWordsNamed(brenn);
     exitsNote = kExitsBox + u": "_s + unnamed.join(u"; "_s) + u", and "_s + m_unnamedRule
                 + u" of the vocabulary is numbered so: the game never takes it, and it is shown as its number. The "_s

@@ -147,6 +147,15 @@ void frmOrvLocation::beforeLoad()
         text::FNTSIZE(size.toInt());
 }
 
+void frmOrvLocation::showExits()
+{
+    txtExits->setPlainText(m_edit.exits);
+    // An exit the box shows by its number is said, not left to be found.
+    txtExits->setToolTip(m_edit.exitsNote.isEmpty() ? u"All Exits"_s : m_edit.exitsNote);
+    if (!m_edit.exitsNote.isEmpty())
+        core::prompts().message(m_edit.exitsNote, u"Locations"_s, core::PromptButtons::Ok, core::PromptIcon::Warning);
+}
+
 void frmOrvLocation::loadEntry()
 {
     m_edit.load(core::coreState().CurrentRecord);
@@ -163,11 +172,7 @@ void frmOrvLocation::loadEntry()
         cboExit->clear();
         cboExit->addItems(m_edit.exitWords);
     }
-    txtExits->setPlainText(m_edit.exits);
-    // An exit the box shows by its number is said, not left to be found.
-    txtExits->setToolTip(m_edit.exitsNote.isEmpty() ? u"All Exits"_s : m_edit.exitsNote);
-    if (!m_edit.exitsNote.isEmpty())
-        core::prompts().message(m_edit.exitsNote, u"Locations"_s, core::PromptButtons::Ok, core::PromptIcon::Warning);
+    showExits();
     txtDEscription->setPlainText(StoredToBox(m_edit.description));
     // Shown as stored: only its CR LF become the box's line breaks.
     txtShortDesc->setPlainText(QString(m_edit.shortDescription).replace(u"\r\n"_s, u"\n"_s));
@@ -280,11 +285,7 @@ void frmOrvLocation::cmdAdd_Click()
         cboLoc->setFocus();
         return;
     }
-    txtExits->setPlainText(m_edit.exits);
-    // An exit the box shows by its number is said, not left to be found.
-    txtExits->setToolTip(m_edit.exitsNote.isEmpty() ? u"All Exits"_s : m_edit.exitsNote);
-    if (!m_edit.exitsNote.isEmpty())
-        core::prompts().message(m_edit.exitsNote, u"Locations"_s, core::PromptButtons::Ok, core::PromptIcon::Warning);
+    showExits();
     setChanged();
     cboExit->setFocus();
 }

@@ -58,6 +58,8 @@ protected:
     void comboEntered(QComboBox *combo) override;
 
 private:
+    // The exits in their box, and what the box shows by number said.
+    void showExits();
     void take();
     void showPicture();
     void capitaliseExits();
