@@ -39,13 +39,17 @@ QString &displayNameStore()
 
 // The end of the pair a signal writes to: a handler may only write a byte.
 int g_signalWriter = -1;
+// The signals a session or a terminal ends a program with.
+constexpr int TerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 extern "C" void terminationSignalled(int signal)
 {
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_signalWriter, &byte, 1);
-    // A second signal, while the first is still being answered, ends the program.
-    ::signal(signal, SIG_DFL);
+    // A second signal of any of the three, while the first is still being
+    // answered, ends the program.
+    for (const int each : TerminationSignals)
+        ::signal(each, SIG_DFL);
 }
 
 } // namespace
@@ -58,22 +62,23 @@ void QuitOnTerminationSignals(std::function<void()> answer)
     g_signalWriter = pair[1];
     auto *notifier = new QSocketNotifier(pair[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                     [reader = pair[0], answer = std::move(answer), answered = false]() mutable {
+                     [reader = pair[0], answer = std::move(answer)] {
                          char byte = 0;
                          while (::read(reader, &byte, 1) > 0) {
                          }
-                         if (answer && !answered) {
-                             answered = true;
+                         if (answer)
                              answer();
-                         } else if (!answer) {
+                         else
                              QCoreApplication::quit();
-                         }
                      });
     struct sigaction action{};
     action.sa_handler = terminationSignalled;
+    // The others wait while one is handled: after it, each ends the program.
     ::sigemptyset(&action.sa_mask);
+    for (const int signal : TerminationSignals)
+        ::sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+    for (const int signal : TerminationSignals)
         ::sigaction(signal, &action, nullptr);
 }
 
